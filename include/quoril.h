@@ -398,6 +398,12 @@ QUORIL_API MYBOOL is_piv_rule(lpmodel *lp, int rule);
  * bit with the pivoting option. */
 QUORIL_API MYBOOL is_piv_mode(lpmodel *lp, int testmask);
 
+/* Multiple pricing: the block divisor is stored as max(1, value); a change
+ * discards the current candidate list. get_multiprice is 0 while no candidate
+ * list exists (before and after a solve). */
+QUORIL_API void set_multiprice(lpmodel *lp, int multiblockdiv);
+QUORIL_API int get_multiprice(lpmodel *lp, MYBOOL getabssize);
+
 QUORIL_API void set_basiscrash(lpmodel *lp, int mode);
 QUORIL_API int get_basiscrash(lpmodel *lp);
 /* Refactorization interval (0: the factorization package's default). */
@@ -423,6 +429,294 @@ QUORIL_API void set_break_at_value(lpmodel *lp, REAL break_at_value);
 QUORIL_API REAL get_break_at_value(lpmodel *lp);
 QUORIL_API void set_obj_bound(lpmodel *lp, REAL obj_bound);
 QUORIL_API REAL get_obj_bound(lpmodel *lp);
+
+/* --- Scaling and special ordered sets (scale) -------------------------- */
+/* Removes all scaling in force: the stored data return to the caller's
+ * units and the scale factors are released. Does nothing without scaling. */
+QUORIL_API void unscale(lpmodel *lp);
+
+/* Declares a special ordered set of type sostype >= 1 (at most sostype
+ * members non-zero, and those consecutive in weight order) over count
+ * columns sosvars[0..count-1] (each in 1..columns), with weights
+ * weights[0..count-1] or, when weights is NULL, weights 1..count. Sets are
+ * kept in ascending priority (equal priorities in declaration order). Sets of
+ * type 3 and above accept only integer or semicontinuous columns. Result: the
+ * set's position (>= 1), 0 on error (reported; nothing stored). */
+QUORIL_API int add_SOS(lpmodel *lp, const char *name, int sostype, int priority, int count,
+                       const int *sosvars, const REAL *weights);
+/* TRUE when column colnr (1..columns) belongs to a special ordered set. */
+QUORIL_API MYBOOL is_SOS_var(lpmodel *lp, int colnr);
+
+/* --- Bounds, column kinds and constraint types (bounds) ------------------ */
+/* Values are in the caller's units and signs; a magnitude at or above the
+ * value of infinity means unbounded. Columns are 1..columns, rows 1..rows
+ * (0 the objective where stated). An index out of range is reported at level
+ * IMPORTANT and gives FALSE (0 for value readers); NaN values are rejected the
+ * same way; a failed call changes nothing. */
+
+/* Row classes of get_constr_class. */
+#define ROWCLASS_Unknown 0
+#define ROWCLASS_Objective 1
+#define ROWCLASS_GeneralREAL 2
+#define ROWCLASS_GeneralMIP 3
+#define ROWCLASS_GeneralINT 4
+#define ROWCLASS_GeneralBIN 5
+#define ROWCLASS_KnapsackINT 6
+#define ROWCLASS_KnapsackBIN 7
+#define ROWCLASS_SetPacking 8
+#define ROWCLASS_SetCover 9
+#define ROWCLASS_GUB 10
+
+/* One bound of a column. With set_bounds_tighter(TRUE) a bound is only
+ * tightened (a lower bound may always become negative) and a bound that
+ * crosses the other one fails. */
+QUORIL_API MYBOOL set_upbo(lpmodel *lp, int colnr, REAL value);
+QUORIL_API MYBOOL set_lowbo(lpmodel *lp, int colnr, REAL value);
+/* Both bounds; lower > upper fails. Bounds closer than epsel fix the column
+ * (at upper when lower < 0, else at lower). */
+QUORIL_API MYBOOL set_bounds(lpmodel *lp, int colnr, REAL lower, REAL upper);
+QUORIL_API REAL get_upbo(lpmodel *lp, int colnr);
+QUORIL_API REAL get_lowbo(lpmodel *lp, int colnr);
+/* Either pointer may be NULL. */
+QUORIL_API MYBOOL get_bounds(lpmodel *lp, int colnr, REAL *lower, REAL *upper);
+/* Bounds [-infinity, infinity] (a free column). */
+QUORIL_API MYBOOL set_unbounded(lpmodel *lp, int colnr);
+QUORIL_API MYBOOL is_unbounded(lpmodel *lp, int colnr);
+/* TRUE when upper <= 0 and lower < 0. */
+QUORIL_API MYBOOL is_negative(lpmodel *lp, int colnr);
+
+QUORIL_API MYBOOL set_int(lpmodel *lp, int colnr, MYBOOL must_be_int);
+QUORIL_API MYBOOL is_int(lpmodel *lp, int colnr);
+/* TRUE: integer with bounds [0, 1]; FALSE: not integer (bounds kept). */
+QUORIL_API MYBOOL set_binary(lpmodel *lp, int colnr, MYBOOL must_be_bin);
+QUORIL_API MYBOOL is_binary(lpmodel *lp, int colnr);
+QUORIL_API MYBOOL set_semicont(lpmodel *lp, int colnr, MYBOOL must_be_sc);
+QUORIL_API MYBOOL is_semicont(lpmodel *lp, int colnr);
+
+/* Per-column branching mode BRANCH_CEILING .. BRANCH_DEFAULT (the model's
+ * direction). get_var_branch gives the model's direction for BRANCH_DEFAULT
+ * and for a column out of range. */
+QUORIL_API MYBOOL set_var_branch(lpmodel *lp, int colnr, int branch_mode);
+QUORIL_API int get_var_branch(lpmodel *lp, int colnr);
+/* Branching order by ascending weight, weights[j - 1] for column j (columns
+ * entries; ties keep column order); NULL removes the order. */
+QUORIL_API MYBOOL set_var_weights(lpmodel *lp, REAL *weights);
+/* Column at position colnr (1..columns) of the branching order; colnr itself
+ * without an order, 0 when out of range. */
+QUORIL_API int get_var_priority(lpmodel *lp, int colnr);
+
+/* Constraint type FR, LE, GE or EQ of row 1..rows, or of a new empty row
+ * rows + 1 (appended only when the type is valid). FR stores an LE row with
+ * an infinite right-hand side. A new type drops the row's range. */
+QUORIL_API MYBOOL set_constr_type(lpmodel *lp, int rownr, int con_type);
+/* Stored code of row 0..rows (row 0: 5 minimise, 6 maximise); -1 out of range. */
+QUORIL_API int get_constr_type(lpmodel *lp, int rownr);
+/* TRUE when the low two bits of the row's code equal mask. */
+QUORIL_API MYBOOL is_constr_type(lpmodel *lp, int rownr, int mask);
+/* "FR", "LE", "GE", "EQ" for 0..3, "Error" otherwise. Static text. */
+QUORIL_API const char *get_str_constr_type(lpmodel *lp, int con_type);
+/* Class ROWCLASS_ of row 1..rows (0 out of range) and its text ("Error" for
+ * an unknown code). */
+QUORIL_API int get_constr_class(lpmodel *lp, int rownr);
+QUORIL_API const char *get_str_constr_class(lpmodel *lp, int con_class);
+
+/* Right-hand side of row 0..rows; row 0 is the objective constant. */
+QUORIL_API MYBOOL set_rh(lpmodel *lp, int rownr, REAL value);
+QUORIL_API REAL get_rh(lpmodel *lp, int rownr);
+/* rh[1..rows] (entry 0 not read). */
+QUORIL_API MYBOOL set_rh_vec(lpmodel *lp, const REAL *rh);
+/* rows numbers separated by white space; an unreadable number sets status
+ * SOLVE_BAD_INPUT and changes nothing. */
+QUORIL_API MYBOOL str_set_rh_vec(lpmodel *lp, const char *rh_string);
+/* Range of row 1..rows: |delta| below epsb makes it an equality; an equality
+ * opens to GE (delta > 0) or LE (delta < 0) with its right-hand side as the
+ * fixed end. get_rh_range reads row 0..rows (infinity: no range). */
+QUORIL_API MYBOOL set_rh_range(lpmodel *lp, int rownr, REAL deltavalue);
+QUORIL_API REAL get_rh_range(lpmodel *lp, int rownr);
+/* Ends of the row's activity interval (rows 1..rows). */
+QUORIL_API MYBOOL set_rh_upper(lpmodel *lp, int rownr, REAL value);
+QUORIL_API MYBOOL set_rh_lower(lpmodel *lp, int rownr, REAL value);
+QUORIL_API REAL get_rh_upper(lpmodel *lp, int rownr);
+QUORIL_API REAL get_rh_lower(lpmodel *lp, int rownr);
+
+/* --- Names (bounds) -------------------------------------------------------- */
+/* Row 0..rows + 1 (rows + 1 appends an empty row) and column 1..columns + 1
+ * (columns + 1 appends an empty column). A name another row or column already
+ * has is accepted: lookup then finds the one that took it first. */
+QUORIL_API MYBOOL set_row_name(lpmodel *lp, int rownr, const char *new_name);
+QUORIL_API MYBOOL set_col_name(lpmodel *lp, int colnr, const char *new_name);
+/* Name of row 0..rows / column 1..columns, NULL out of range. Without a stored
+ * name (or with set_use_names(FALSE)) a default "R%d" / "C%d" with the
+ * original number ("r%d" / "c%d": an item added after deletions started the
+ * index maps), valid until the next default name of that dimension. */
+QUORIL_API const char *get_row_name(lpmodel *lp, int rownr);
+QUORIL_API const char *get_col_name(lpmodel *lp, int colnr);
+/* The same by original number (negative: no original number), also for
+ * deleted rows and columns. */
+QUORIL_API const char *get_origrow_name(lpmodel *lp, int rownr);
+QUORIL_API const char *get_origcol_name(lpmodel *lp, int colnr);
+/* Current row (isrow TRUE) or column number of a name (case-sensitive), -1
+ * when unknown. */
+QUORIL_API int get_nameindex(lpmodel *lp, const char *varname, MYBOOL isrow);
+/* Whether stored names (TRUE, the default) or default names are returned. */
+QUORIL_API void set_use_names(lpmodel *lp, MYBOOL isrow, MYBOOL use_names);
+QUORIL_API MYBOOL is_use_names(lpmodel *lp, MYBOOL isrow);
+
+/* --- Rows, columns and objective (rows) ---------------------------------- */
+/* Forms of a line of coefficients: dense rows are read at entries
+ * 1..columns (entry 0 is ignored), dense columns at 0..rows (entry 0 the
+ * objective coefficient), the dense objective at 1..columns. Sparse forms
+ * take `count` values with their indices (columns 1..columns for a row, rows
+ * 0..rows for a column), in any order, each index at most once. Text forms
+ * hold the dense entries as numbers separated by white space; a text that
+ * cannot be read sets the status SOLVE_BAD_INPUT and changes nothing. Values
+ * are in the caller's units and signs. Every operation checks its whole
+ * input first: on failure (reported) the model is left as it was. */
+struct linklist; /* index list of the rows or columns to keep (deletion by map) */
+
+/* Appends row rows + 1 of type LE, GE or EQ with right-hand side rh; colno
+ * NULL selects the dense form. */
+QUORIL_API MYBOOL add_constraintex(lpmodel *lp, int count, const REAL *row, const int *colno,
+                                   int constr_type, REAL rh);
+QUORIL_API MYBOOL add_constraint(lpmodel *lp, const REAL *row, int constr_type, REAL rh);
+QUORIL_API MYBOOL str_add_constraint(lpmodel *lp, const char *row_string, int constr_type,
+                                     REAL rh);
+/* Appends deltarows empty rows of type 0 with right-hand side 0. */
+QUORIL_API MYBOOL append_rows(lpmodel *lp, int deltarows);
+/* Replaces the coefficients of row rownr (0..rows; row 0 the objective). */
+QUORIL_API MYBOOL set_rowex(lpmodel *lp, int rownr, int count, const REAL *row, const int *colno);
+QUORIL_API MYBOOL set_row(lpmodel *lp, int rownr, const REAL *row);
+/* Reads row rownr (0..rows): dense into row[1..columns] (colno NULL), or its
+ * non-zeros into row[]/colno[]. Result: entries written (dense: the
+ * non-zeros), -1 on error (also in row-entry mode). */
+QUORIL_API int get_rowex(lpmodel *lp, int rownr, REAL *row, int *colno);
+QUORIL_API MYBOOL get_row(lpmodel *lp, int rownr, REAL *row);
+/* Deletes row rownr (1..rows); later rows move down by one. */
+QUORIL_API MYBOOL del_constraint(lpmodel *lp, int rownr);
+/* Deletes every row that is inactive in rowmap (a list over 1..rows). */
+QUORIL_API MYBOOL del_constraintex(lpmodel *lp, struct linklist *rowmap);
+
+/* Appends column columns + 1; rowno NULL selects the dense form 0..rows. */
+QUORIL_API MYBOOL add_columnex(lpmodel *lp, int count, const REAL *column, const int *rowno);
+/* Dense form; removes the extra columns of split free variables first. */
+QUORIL_API MYBOOL add_column(lpmodel *lp, const REAL *column);
+QUORIL_API MYBOOL str_add_column(lpmodel *lp, const char *col_string);
+/* Appends deltacols empty columns with bounds [0, infinity]. */
+QUORIL_API MYBOOL append_columns(lpmodel *lp, int deltacols);
+QUORIL_API MYBOOL set_columnex(lpmodel *lp, int colnr, int count, const REAL *column,
+                               const int *rowno);
+QUORIL_API MYBOOL set_column(lpmodel *lp, int colnr, const REAL *column);
+/* Reads column colnr with its objective entry: dense into column[0..rows]
+ * (nzrow NULL; result the number of non-zeros), or its non-zeros, the
+ * objective first. -1 on error (also in row-entry mode). */
+QUORIL_API int get_columnex(lpmodel *lp, int colnr, REAL *column, int *nzrow);
+QUORIL_API MYBOOL get_column(lpmodel *lp, int colnr, REAL *column);
+/* Deletes column colnr (1..columns) and its split partner, if any. */
+QUORIL_API MYBOOL del_column(lpmodel *lp, int colnr);
+/* Deletes every column that is inactive in colmap (a list over 1..columns). */
+QUORIL_API MYBOOL del_columnex(lpmodel *lp, struct linklist *colmap);
+/* First column equal (within epsel) to the dense column testcolumn[0..rows],
+ * or 0. */
+QUORIL_API int column_in_lp(lpmodel *lp, const REAL *testcolumn);
+
+/* Objective: the sparse form clears every coefficient first; the dense form
+ * sets entries 1..count (all columns for count <= 0; a count above the
+ * number of columns fails). */
+QUORIL_API MYBOOL set_obj_fnex(lpmodel *lp, int count, const REAL *row, const int *colno);
+QUORIL_API MYBOOL set_obj_fn(lpmodel *lp, const REAL *row);
+QUORIL_API MYBOOL str_set_obj_fn(lpmodel *lp, const char *row_string);
+/* One objective coefficient; colnr <= 0 sets the objective constant. */
+QUORIL_API MYBOOL set_obj(lpmodel *lp, int colnr, REAL value);
+/* One coefficient (row 0 the objective); get_mat returns 0 for an absent one
+ * and on error (also in row-entry mode). */
+QUORIL_API MYBOOL set_mat(lpmodel *lp, int rownr, int colnr, REAL value);
+QUORIL_API REAL get_mat(lpmodel *lp, int rownr, int colnr);
+/* Stored element at position matindex (0-based; through the row map when
+ * isrow), unscaled and, with adjustsign, in the caller's sign. */
+QUORIL_API REAL get_mat_byindex(lpmodel *lp, int matindex, MYBOOL isrow, MYBOOL adjustsign);
+QUORIL_API int get_nonzeros(lpmodel *lp);
+
+/* Row-entry mode makes adding many rows cheap; it can be switched only
+ * before the first solve. TRUE only when the mode changed. Reading rows,
+ * columns or coefficients and deleting are refused while it is on. */
+QUORIL_API MYBOOL set_add_rowmode(lpmodel *lp, MYBOOL turnon);
+QUORIL_API MYBOOL is_add_rowmode(lpmodel *lp);
+/* Removes the extra columns of split free variables. */
+QUORIL_API void del_splitvars(lpmodel *lp);
+
+/* Index maps. While they are in force (after presolve, or after a deletion
+ * with names in use) get_orig_index maps a current combined index (rows
+ * 1..rows, columns rows + j) to the original row number or original column
+ * number (0 for an item added later), get_lp_index an original combined
+ * index to the current row or column number (0 once deleted). */
+QUORIL_API int get_orig_index(lpmodel *lp, int lp_index);
+QUORIL_API int get_lp_index(lpmodel *lp, int orig_index);
+QUORIL_API int get_Norig_rows(lpmodel *lp);
+QUORIL_API int get_Norig_columns(lpmodel *lp);
+
+/* --- Basis factorization package --------------------------------------- */
+/* set_BFP: NULL or "" installs the built-in LUSOL package; otherwise the named
+ * shared library is loaded, its "bfp_compatible" must accept (12, 5, 8) and all
+ * 34 "bfp_" symbols must exist. FALSE, with the built-in package in place,
+ * when the library cannot be used. has_BFP is always TRUE; is_nativeBFP is
+ * TRUE while no package library is loaded. */
+QUORIL_API MYBOOL set_BFP(lpmodel *lp, const char *filename);
+QUORIL_API MYBOOL has_BFP(lpmodel *lp);
+QUORIL_API MYBOOL is_nativeBFP(lpmodel *lp);
+
+/* The built-in package's operations, under the symbol names a package library
+ * exports. Vectors are 1-based in the package numbering; solves take row
+ * vectors 0..rows. bfp_factorize returns the number of slack repair passes
+ * (0 for a nonsingular basis), -1 when the structural column count does not
+ * reconcile and -2 when no nonsingular basis could be reached. */
+typedef int (*getcolumnex_func)(lpmodel *lp, int colnr, REAL *nzvalues, int *nzrows, int *mapin);
+QUORIL_API const char *bfp_name(void);
+QUORIL_API MYBOOL bfp_compatible(lpmodel *lp, int bfpversion, int lpversion, int sizeofvar);
+QUORIL_API MYBOOL bfp_init(lpmodel *lp, int size, int deltasize, const char *options);
+QUORIL_API void bfp_free(lpmodel *lp);
+QUORIL_API MYBOOL bfp_resize(lpmodel *lp, int newsize);
+QUORIL_API int bfp_memallocated(lpmodel *lp);
+QUORIL_API MYBOOL bfp_restart(lpmodel *lp);
+QUORIL_API MYBOOL bfp_mustrefactorize(lpmodel *lp);
+QUORIL_API int bfp_preparefactorization(lpmodel *lp);
+QUORIL_API int bfp_factorize(lpmodel *lp, int uservars, int Bnz, MYBOOL *usedpos, MYBOOL final);
+QUORIL_API void bfp_finishfactorization(lpmodel *lp);
+QUORIL_API void bfp_updaterefactstats(lpmodel *lp);
+QUORIL_API void bfp_prepareupdate(lpmodel *lp, int row_nr, int col_nr, REAL *pcol);
+QUORIL_API REAL bfp_pivotRHS(lpmodel *lp, LREAL theta, REAL *pcol);
+QUORIL_API MYBOOL bfp_finishupdate(lpmodel *lp, MYBOOL changesign);
+QUORIL_API void bfp_ftran_prepare(lpmodel *lp, REAL *pcol, int *nzidx);
+QUORIL_API void bfp_ftran_normal(lpmodel *lp, REAL *pcol, int *nzidx);
+QUORIL_API void bfp_btran_normal(lpmodel *lp, REAL *prow, int *nzidx);
+QUORIL_API void bfp_btran_double(lpmodel *lp, REAL *prow, int *pnzidx, REAL *drow, int *dnzidx);
+QUORIL_API int bfp_status(lpmodel *lp);
+QUORIL_API int bfp_nonzeros(lpmodel *lp, MYBOOL maximum);
+QUORIL_API MYBOOL bfp_implicitslack(lpmodel *lp);
+QUORIL_API int bfp_indexbase(lpmodel *lp);
+QUORIL_API int bfp_rowoffset(lpmodel *lp);
+QUORIL_API int bfp_pivotmax(lpmodel *lp);
+QUORIL_API MYBOOL bfp_pivotalloc(lpmodel *lp, int newsize);
+QUORIL_API int bfp_colcount(lpmodel *lp);
+QUORIL_API MYBOOL bfp_canresetbasis(lpmodel *lp);
+QUORIL_API REAL bfp_efficiency(lpmodel *lp);
+QUORIL_API REAL *bfp_pivotvector(lpmodel *lp);
+QUORIL_API int bfp_pivotcount(lpmodel *lp);
+QUORIL_API int bfp_refactcount(lpmodel *lp, int kind);
+QUORIL_API MYBOOL bfp_isSetI(lpmodel *lp);
+QUORIL_API int bfp_findredundant(lpmodel *lp, int items, getcolumnex_func cb, int *maprow,
+                                 int *mapcol);
+QUORIL_API MYBOOL bfp_rowextra(lpmodel *lp);
+QUORIL_API int bfp_LUSOLfactorize(lpmodel *lp, MYBOOL *usedpos, int *rownum, int *singular);
+QUORIL_API int bfp_LUSOLidentity(lpmodel *lp, int *rownum);
+QUORIL_API int bfp_LUSOLsetcolumn(lpmodel *lp, int posnr, int colnr);
+QUORIL_API void bfp_LUSOLtighten(lpmodel *lp);
+/* Structural columns flagged in usedpos (combined index), entry 0 the count,
+ * reordered by getMDO when doMDO is set; NULL on failure. Freed with free(). */
+QUORIL_API int *bfp_createMDO(lpmodel *lp, MYBOOL *usedpos, int count, MYBOOL doMDO);
+/* Reorders colorder[1..colorder[0]] (combined indices) for low fill with
+ * COLAMD, leaving out the rows flagged in usedpos (NULL: none); *size (may be
+ * NULL) receives the count. 0 on success, else the ordering's error code. */
+QUORIL_API int getMDO(lpmodel *lp, MYBOOL *usedpos, int *colorder, int *size, MYBOOL symmetric);
 
 #ifdef __cplusplus
 }

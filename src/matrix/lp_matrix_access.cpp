@@ -1,8 +1,8 @@
 // lp_matrix_access.cpp - single elements of the sparse matrix: search, set,
 // add and append, and the row map with its accessors.
-#include "matrix/lp_matrix_detail.h"
-
 #include <cstring>
+
+#include "matrix/lp_matrix_detail.h"
 
 using namespace quoril_matrix;
 
@@ -202,7 +202,8 @@ MYBOOL mat_setvalue(sparsematrix *mat, int Row, int Column, REAL Value, MYBOOL d
       insert_element(mat, matrow, matcol, inspos, stored);
     }
   }
-  if (main) lp->pending_actions |= MAT_PENDING_REBASE | MAT_PENDING_RECOMPUTE | MAT_PENDING_REINVERT;
+  if (main)
+    lp->pending_actions |= MAT_PENDING_REBASE | MAT_PENDING_RECOMPUTE | MAT_PENDING_REINVERT;
 
   // A free variable split in two keeps the negated coefficient in its partner.
   if (main && !mat->row_entry_mode && lp->var_is_free != nullptr && Column <= lp->columns) {

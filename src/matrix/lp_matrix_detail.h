@@ -3,12 +3,12 @@
 // checked capacity arithmetic and scratch buffers.
 #pragma once
 
+#include <climits>
+#include <cmath>
+
 #include "matrix/lp_matrix.h"
 #include "model/lp_model.h"
 #include "support/lp_utils.h"
-
-#include <climits>
-#include <cmath>
 
 namespace quoril_matrix {
 
@@ -36,8 +36,12 @@ inline bool matrix_row_is_chsign(const lpmodel *lp, int rownr) {
 }
 
 // Negation that never produces -0.
-inline REAL flip_sign(REAL value) { return value == 0 ? 0.0 : -value; }
-inline REAL apply_sign(bool chsign, REAL value) { return chsign ? flip_sign(value) : value; }
+inline REAL flip_sign(REAL value) {
+  return value == 0 ? 0.0 : -value;
+}
+inline REAL apply_sign(bool chsign, REAL value) {
+  return chsign ? flip_sign(value) : value;
+}
 
 // Scale factor r_row * s_col of a coefficient at model row `row` (0 the
 // objective) and model column `col` while scaling is in force, else 1.

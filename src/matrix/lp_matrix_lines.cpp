@@ -6,10 +6,10 @@
 // is stored with changed sign; a line that is a model row receives its sign
 // through the caller's multiplier when appended. The set operations always
 // apply the changed-sign rule of the model row.
-#include "matrix/lp_matrix_detail.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "matrix/lp_matrix_detail.h"
 
 using namespace quoril_matrix;
 
@@ -96,9 +96,9 @@ int mat_appendcol(sparsematrix *mat, int count, const REAL *column, const int *r
   const bool sparse = rowno != nullptr;
   const bool main = is_main(mat);
   const bool rowentry = mat->row_entry_mode != FALSE;
-  if (column != nullptr && !values_finite(lp, "mat_appendcol", column,
-                                          sparse ? 0 : (rowentry ? 1 : 0),
-                                          sparse ? count - 1 : count))
+  if (column != nullptr &&
+      !values_finite(lp, "mat_appendcol", column, sparse ? 0 : (rowentry ? 1 : 0),
+                     sparse ? count - 1 : count))
     return 0;
   if (!ensure_mat_space(mat, (long long)mat->rows + 1)) return 0;
 
@@ -148,9 +148,9 @@ int mat_appendcol(sparsematrix *mat, int count, const REAL *column, const int *r
   mat->row_map_valid = FALSE;
   if (main && !rowentry) {
     if (!sparse && column != nullptr)
-      lp->orig_obj[colnr] = apply_sign(matrix_row_is_chsign(lp, 0),
-                                       round_value(mat, column[0]) * mult *
-                                           matrix_scale_factor(lp, 0, colnr));
+      lp->orig_obj[colnr] =
+          apply_sign(matrix_row_is_chsign(lp, 0),
+                     round_value(mat, column[0]) * mult * matrix_scale_factor(lp, 0, colnr));
     else if (has_obj)
       lp->orig_obj[colnr] = obj;
   }
@@ -181,8 +181,7 @@ int mat_appendrow(sparsematrix *mat, int count, const REAL *row, const int *coln
   // In row-entry mode a model column arrives here; its entry 0 is the
   // objective coefficient.
   const bool column_line = main && mat->row_entry_mode;
-  if (row != nullptr && !values_finite(lp, "mat_appendrow", row,
-                                       sparse ? 0 : (column_line ? 0 : 1),
+  if (row != nullptr && !values_finite(lp, "mat_appendrow", row, sparse ? 0 : (column_line ? 0 : 1),
                                        sparse ? count - 1 : count))
     return 0;
 
@@ -276,8 +275,7 @@ MYBOOL mat_setcol(sparsematrix *mat, int colno, int count, const REAL *column, c
   const bool sparse = rowno != nullptr;
   const bool main = is_main(mat);
   const bool rowentry = mat->row_entry_mode != FALSE;
-  if (column != nullptr &&
-      !values_finite(lp, "mat_setcol", column, 0, sparse ? count - 1 : count))
+  if (column != nullptr && !values_finite(lp, "mat_setcol", column, 0, sparse ? count - 1 : count))
     return FALSE;
 
   LineInput in(lp);
@@ -333,8 +331,7 @@ MYBOOL mat_setrow(sparsematrix *mat, int rowno, int count, const REAL *row, cons
   const bool main = is_main(mat);
   const bool column_line = main && mat->row_entry_mode;  // a model column
   const bool objective_row = main && !mat->row_entry_mode && rowno == 0;
-  if (row != nullptr && !values_finite(lp, "mat_setrow", row,
-                                       sparse ? 0 : (column_line ? 0 : 1),
+  if (row != nullptr && !values_finite(lp, "mat_setrow", row, sparse ? 0 : (column_line ? 0 : 1),
                                        sparse ? count - 1 : count))
     return FALSE;
   if (column_line && rowno == 0) return FALSE;  // no model column 0

@@ -1,9 +1,9 @@
 // lp_matrix_storage.cpp - creation, release and capacity growth of the sparse
 // matrix, its counts, and the helpers shared by the other matrix sources.
-#include "matrix/lp_matrix_detail.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "matrix/lp_matrix_detail.h"
 
 namespace quoril_matrix {
 
@@ -17,14 +17,15 @@ constexpr long long MAX_CAPACITY = INT_MAX - 1LL;
 long long growth_step(long long count, long long delta) {
   long long denom = count + delta + 1;
   double f = RESIZEDELTA_MAX;
-  if (denom > 0) f = std::min(RESIZEDELTA_MAX, std::pow(1.5, std::fabs((double)delta) / (double)denom));
+  if (denom > 0)
+    f = std::min(RESIZEDELTA_MAX, std::pow(1.5, std::fabs((double)delta) / (double)denom));
   return (long long)std::floor((double)delta * f);
 }
 
 // Reports a capacity request beyond the 32-bit range as an allocation failure.
 MYBOOL capacity_overflow(sparsematrix *mat, const char *who, long long count, long long delta) {
-  report(mat->lp, 1, "%s: Capacity for %lld + %lld entries exceeds the 32-bit range\n", who,
-         count, delta);
+  report(mat->lp, 1, "%s: Capacity for %lld + %lld entries exceeds the 32-bit range\n", who, count,
+         delta);
   if (mat->lp != nullptr) mat->lp->status = -2;
   return FALSE;
 }
@@ -154,6 +155,7 @@ void mat_free(sparsematrix **matrix) {
   release(lp, &mat->row_tags);
   release(lp, &mat->col_maxabs);
   release(lp, &mat->row_maxabs);
+  release(lp, &mat->col_marks);
   std::free(mat);
   *matrix = nullptr;
 }

@@ -1,4 +1,5 @@
 // lp_lib.cpp - model lifecycle: creation, copying, sizing, capacity growth and release.
+#include "factor/bfp/lp_BFP.h"
 #include "model/lp_lib.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 
 #include "matrix/lp_matrix.h"
 #include "model/lp_model.h"
+#include "model/lp_names.h"
 #include "model/lp_report.h"
+#include "presolve/lp_presolve_undo.h"
 #include "support/lp_blas.h"
 #include "support/lp_sort.h"
 #include "support/lp_utils.h"
@@ -60,18 +63,6 @@ REAL unscaled_mat(const lpmodel *lp, REAL value, int rownr, int colnr) {
   return value / (lp->scalars[rownr] * lp->scalars[lp->rows + colnr]);
 }
 
-// The slack basis: slack i basic at position i, every variable at its lower
-// bound, no basis to maintain (marker 2).
-void reset_slack_basis(lpmodel *lp) {
-  lp->basis_valid = FALSE;
-  lp->basis_list[0] = 2;
-  for (int i = 1; i <= lp->rows; i++) lp->basis_list[i] = i;
-  for (int i = 0; i <= lp->total; i++) {
-    lp->is_basic[i] = (i >= 1 && i <= lp->rows) ? TRUE : FALSE;
-    lp->is_lower[i] = TRUE;
-  }
-}
-
 // Defaults of combined-index entries first..last (no longer in use or new).
 void clear_combined(lpmodel *lp, int first, int last) {
   for (int i = first; i <= last; i++) {
@@ -87,74 +78,6 @@ void clear_combined(lpmodel *lp, int first, int last) {
   }
 }
 
-// Removes columns newcolumns+1..columns, the tail of the model. The matrix
-// drops their elements; no column index below them changes.
-MYBOOL truncate_columns(lpmodel *lp, int newcolumns) {
-  if (lp->matrix->row_entry_mode) {
-    report(lp, IMPORTANT, "del_column: Cannot delete column while in row entry mode.\n");
-    return FALSE;
-  }
-  const int removed = lp->columns - newcolumns;
-  mat_shiftcols(lp->matrix, newcolumns + 1, -removed, nullptr);
-  lp->matrix->columns = newcolumns;
-  bool basis_lost = false;
-  for (int j = newcolumns + 1; j <= lp->columns; j++) {
-    if (lp->var_type[j] & ISINTEGER) lp->int_count--;
-    if (lp->sc_bound[j] != 0) lp->sc_count--;
-    lp->var_type[j] = 0;
-    lp->sc_bound[j] = 0;
-    lp->orig_obj[j] = 0;
-    if (lp->obj != nullptr) lp->obj[j] = 0;
-    if (lp->is_basic[lp->rows + j]) basis_lost = true;
-  }
-  clear_combined(lp, lp->rows + newcolumns + 1, lp->total);
-  lp->columns = newcolumns;
-  lp->total = lp->rows + lp->columns;
-  if (basis_lost) reset_slack_basis(lp);
-  set_action(&lp->pending_actions, PENDING_REINVERT);
-  return TRUE;
-}
-
-// Removes rows newrows+1..rows. The column part of every combined-index
-// array moves down by the number of rows removed, so the basis is reset.
-MYBOOL truncate_rows(lpmodel *lp, int newrows) {
-  if (lp->matrix->row_entry_mode) {
-    report(lp, IMPORTANT, "del_constraint: Cannot delete constraint while in row entry mode.\n");
-    return FALSE;
-  }
-  const int removed = lp->rows - newrows;
-  mat_shiftrows(lp->matrix, newrows + 1, -removed, nullptr);
-  lp->matrix->rows = newrows;
-  for (int i = newrows + 1; i <= lp->rows; i++) {
-    if ((lp->row_type[i] & ROWTYPE_CONSTRAINT) == ROWTYPE_EQ && lp->equalities > 0)
-      lp->equalities--;
-    lp->row_type[i] = ROWTYPE_EMPTY;
-    lp->orig_rhs[i] = 0;
-    lp->rhs[i] = 0;
-  }
-  const std::size_t ncols = static_cast<std::size_t>(lp->columns);
-  auto shift = [&](auto *array) {
-    if (array != nullptr && ncols > 0)
-      std::memmove(array + newrows + 1, array + lp->rows + 1, ncols * sizeof(*array));
-  };
-  shift(lp->orig_upbo);
-  shift(lp->upbo);
-  shift(lp->orig_lowbo);
-  shift(lp->lowbo);
-  shift(lp->work_solution);
-  shift(lp->incumbent);
-  shift(lp->is_basic);
-  shift(lp->is_lower);
-  shift(lp->scalars);
-  const int oldtotal = lp->total;
-  lp->rows = newrows;
-  lp->total = lp->rows + lp->columns;
-  clear_combined(lp, lp->total + 1, oldtotal);
-  reset_slack_basis(lp);
-  set_action(&lp->pending_actions, PENDING_REINVERT | PENDING_RECOMPUTE | PENDING_REBASE);
-  return TRUE;
-}
-
 // Dual values and sensitivity ranges over the combined index; they are
 // dropped whenever their length stops matching the model.
 void release_duals(lpmodel *lp) {
@@ -168,15 +91,23 @@ void release_duals(lpmodel *lp) {
 }
 
 lpmodel *copy_lp_body(lpmodel *lp) {
+  // Sparse column buffers: the objective entry plus every row.
   std::vector<REAL> column(static_cast<std::size_t>(lp->rows) + 1);
+  std::vector<int> rownr(static_cast<std::size_t>(lp->rows) + 1);
 
   lpmodel *newlp = make_lp(lp->rows, 0);
   if (newlp == nullptr) return nullptr;
+  // The source is read through the programming interface, which refuses
+  // columns in row-entry mode: leave it for the copy and return to it after.
+  const bool rowmode = lp->matrix->row_entry_mode != FALSE;
+  if (rowmode) set_add_rowmode(lp, FALSE);
   auto fail = [&]() {
+    if (rowmode) set_add_rowmode(lp, TRUE);
     delete_lp(newlp);
     return static_cast<lpmodel *>(nullptr);
   };
-  if (!resize_lp(newlp, lp->rows, lp->columns)) return fail();
+  if (lp->matrix->row_entry_mode || !resize_lp(newlp, lp->rows, lp->columns)) return fail();
+  newlp->verbosity = lp->verbosity;
 
   // Options: the solver-relevant subset; everything else keeps its default.
   set_sense(newlp, is_maxim(lp));
@@ -192,45 +123,43 @@ lpmodel *copy_lp_body(lpmodel *lp) {
   set_scaling(newlp, lp->scalemode);
   set_simplextype(newlp, lp->simplex_strategy);
 
-  // Rows in internal form: the sense and the row types agree with the
-  // source, so only the scale factors have to be taken out.
-  newlp->orig_rhs[0] = unscaled_value(lp, lp->orig_rhs[0], 0);
+  // Rows in the caller's view: type, right-hand side, range and name. A row
+  // whose type was never set keeps type 0 (setting type 0 would make it free).
+  const bool names = lp->names_used && newlp != nullptr;
+  if (!set_rh(newlp, 0, get_rh(lp, 0))) return fail();
+  if (names && lp->row_names != nullptr && lp->row_names[0] != nullptr &&
+      !set_row_name(newlp, 0, get_row_name(lp, 0)))
+    return fail();
   for (int i = 1; i <= lp->rows; i++) {
-    newlp->row_type[i] = lp->row_type[i];
-    newlp->orig_rhs[i] = unscaled_value(lp, lp->orig_rhs[i], i);
-    newlp->orig_upbo[i] = unscaled_value(lp, lp->orig_upbo[i], i);
-    newlp->orig_lowbo[i] = unscaled_value(lp, lp->orig_lowbo[i], i);
-  }
-  newlp->equalities = lp->equalities;
-
-  // Columns in caller form (signs restored, unscaled), appended as new
-  // columns; the copy's matrix re-applies its own sign rule.
-  for (int j = 1; j <= lp->columns; j++) {
-    if (mat_expandcolumn(lp->matrix, j, column.data(), nullptr, TRUE) < 0) return fail();
-    column[0] = is_chsign(lp, 0) ? -lp->orig_obj[j] : lp->orig_obj[j];
-    for (int i = 0; i <= lp->rows; i++)
-      if (column[i] != 0) column[i] = unscaled_mat(lp, column[i], i, j);
-    if (!inc_col_space(newlp, 1)) return fail();
-    inc_columns(newlp, 1);
-    newlp->total++;
-    if (mat_appendcol(newlp->matrix, newlp->rows, column.data(), nullptr, 1.0, FALSE) < 0)
+    const int type = lp->row_type[i] & ROWTYPE_CONSTRAINT;
+    if (lp->row_type[i] != ROWTYPE_EMPTY && !set_constr_type(newlp, i, type)) return fail();
+    if (!set_rh(newlp, i, get_rh(lp, i))) return fail();
+    const REAL range = get_rh_range(lp, i);
+    if (range < lp->infinity && type != ROWTYPE_EQ && !set_rh_range(newlp, i, range))
       return fail();
-
-    const int src = lp->rows + j, dst = newlp->rows + j;
-    newlp->orig_lowbo[dst] = unscaled_value(lp, lp->orig_lowbo[src], src);
-    newlp->orig_upbo[dst] = unscaled_value(lp, lp->orig_upbo[src], src);
-    newlp->lowbo[dst] = newlp->orig_lowbo[dst];
-    newlp->upbo[dst] = newlp->orig_upbo[dst];
-    if (lp->var_type[j] & ISINTEGER) {
-      newlp->var_type[j] |= ISINTEGER;
-      newlp->int_count++;
-    }
-    if (lp->sc_bound[j] != 0) {
-      newlp->var_type[j] |= ISSEMI;
-      newlp->sc_bound[j] = 1;
-      newlp->sc_count++;
-    }
+    if (names && lp->row_names != nullptr && lp->row_names[i] != nullptr &&
+        !set_row_name(newlp, i, get_row_name(lp, i)))
+      return fail();
   }
+
+  // Columns in the caller's view (signs restored, unscaled), then bounds,
+  // kinds and names.
+  for (int j = 1; j <= lp->columns; j++) {
+    const int n = get_columnex(lp, j, column.data(), rownr.data());
+    if (n < 0 || !add_columnex(newlp, n, column.data(), rownr.data())) return fail();
+    const REAL lower = get_lowbo(lp, j), upper = get_upbo(lp, j);
+    if (is_int(lp, j)) {
+      const bool binary = lower == 0 && std::fabs(upper - 1) < lp->epsb;
+      if (!(binary ? set_binary(newlp, j, TRUE) : set_int(newlp, j, TRUE))) return fail();
+    }
+    if (lower != 0 && !set_lowbo(newlp, j, lower)) return fail();
+    if (upper < lp->infinity && !set_upbo(newlp, j, upper)) return fail();
+    if (is_semicont(lp, j) && !set_semicont(newlp, j, TRUE)) return fail();
+    if (names && lp->col_names != nullptr && lp->col_names[j] != nullptr &&
+        !set_col_name(newlp, j, get_col_name(lp, j)))
+      return fail();
+  }
+  if (rowmode) set_add_rowmode(lp, TRUE);
 
   // Results of a solved source: the basis and the solution stay usable.
   if (lp->solve_count >= 1) {
@@ -277,6 +206,7 @@ void fill_entry_tables(lpmodel *lp) {
   e.get_Lrows = entry(&get_Lrows);
   e.get_maxpivot = entry(&get_maxpivot);
   e.get_mip_gap = entry(&get_mip_gap);
+  e.get_multiprice = entry(&get_multiprice);
   e.get_Ncolumns = entry(&get_Ncolumns);
   e.get_negrange = entry(&get_negrange);
   e.get_Nrows = entry(&get_Nrows);
@@ -333,6 +263,7 @@ void fill_entry_tables(lpmodel *lp) {
   e.set_maxpivot = entry(&set_maxpivot);
   e.set_minim = entry(&set_minim);
   e.set_mip_gap = entry(&set_mip_gap);
+  e.set_multiprice = entry(&set_multiprice);
   e.set_negrange = entry(&set_negrange);
   e.set_obj_bound = entry(&set_obj_bound);
   e.set_obj_in_basis = entry(&set_obj_in_basis);
@@ -350,6 +281,73 @@ void fill_entry_tables(lpmodel *lp) {
   e.set_timeout = entry(&set_timeout);
   e.set_trace = entry(&set_trace);
   e.set_verbose = entry(&set_verbose);
+  e.unscale = entry(&unscale);
+
+  // Rows, columns, objective and index maps.
+  e.add_column = entry(&add_column);
+  e.add_columnex = entry(&add_columnex);
+  e.add_constraint = entry(&add_constraint);
+  e.add_constraintex = entry(&add_constraintex);
+  e.column_in_lp = entry(&column_in_lp);
+  e.del_column = entry(&del_column);
+  e.del_constraint = entry(&del_constraint);
+  e.get_columnex = entry(&get_columnex);
+  e.get_lp_index = entry(&get_lp_index);
+  e.get_mat = entry(&get_mat);
+  e.get_mat_byindex = entry(&get_mat_byindex);
+  e.get_nonzeros = entry(&get_nonzeros);
+  e.get_Norig_columns = entry(&get_Norig_columns);
+  e.get_Norig_rows = entry(&get_Norig_rows);
+  e.get_orig_index = entry(&get_orig_index);
+  e.get_row = entry(&get_row);
+  e.get_rowex = entry(&get_rowex);
+  e.is_add_rowmode = entry(&is_add_rowmode);
+  e.set_add_rowmode = entry(&set_add_rowmode);
+  e.set_mat = entry(&set_mat);
+  e.set_obj_fn = entry(&set_obj_fn);
+  e.set_obj_fnex = entry(&set_obj_fnex);
+  e.set_obj = entry(&set_obj);
+  e.set_row = entry(&set_row);
+  e.set_rowex = entry(&set_rowex);
+  e.str_add_column = entry(&str_add_column);
+  e.str_add_constraint = entry(&str_add_constraint);
+  e.str_set_obj_fn = entry(&str_set_obj_fn);
+
+  // Bounds, kinds, constraint types and names.
+  e.get_col_name = entry(&get_col_name);
+  e.get_constr_type = entry(&get_constr_type);
+  e.get_lowbo = entry(&get_lowbo);
+  e.get_nameindex = entry(&get_nameindex);
+  e.get_origcol_name = entry(&get_origcol_name);
+  e.get_origrow_name = entry(&get_origrow_name);
+  e.get_rh = entry(&get_rh);
+  e.get_rh_range = entry(&get_rh_range);
+  e.get_row_name = entry(&get_row_name);
+  e.get_upbo = entry(&get_upbo);
+  e.get_var_branch = entry(&get_var_branch);
+  e.get_var_priority = entry(&get_var_priority);
+  e.is_binary = entry(&is_binary);
+  e.is_constr_type = entry(&is_constr_type);
+  e.is_int = entry(&is_int);
+  e.is_negative = entry(&is_negative);
+  e.is_semicont = entry(&is_semicont);
+  e.is_unbounded = entry(&is_unbounded);
+  e.set_binary = entry(&set_binary);
+  e.set_bounds = entry(&set_bounds);
+  e.set_col_name = entry(&set_col_name);
+  e.set_constr_type = entry(&set_constr_type);
+  e.set_int = entry(&set_int);
+  e.set_lowbo = entry(&set_lowbo);
+  e.set_rh = entry(&set_rh);
+  e.set_rh_range = entry(&set_rh_range);
+  e.set_rh_vec = entry(&set_rh_vec);
+  e.set_row_name = entry(&set_row_name);
+  e.set_semicont = entry(&set_semicont);
+  e.set_unbounded = entry(&set_unbounded);
+  e.set_upbo = entry(&set_upbo);
+  e.set_var_branch = entry(&set_var_branch);
+  e.set_var_weights = entry(&set_var_weights);
+  e.str_set_rh_vec = entry(&str_set_rh_vec);
 
   lp_internal_entries &in = lp->internal;
   in.report = entry(&report);
@@ -357,6 +355,10 @@ void fill_entry_tables(lpmodel *lp) {
   in.set_action = entry(&set_action);
   in.is_action = entry(&is_action);
   in.clear_action = entry(&clear_action);
+  in.getMDO = entry(&getMDO);
+  e.set_BFP = entry(&set_BFP);
+  e.has_BFP = entry(&has_BFP);
+  e.is_nativeBFP = entry(&is_nativeBFP);
 }
 
 MYBOOL inc_rowcol_space(lpmodel *lp, int delta, MYBOOL isrows) {
@@ -386,6 +388,7 @@ MYBOOL inc_rowcol_space(lpmodel *lp, int delta, MYBOOL isrows) {
   lp->total_alloc = static_cast<int>(newalloc);
   lp->sum_alloc = lp->total_alloc;
   clear_combined(lp, first ? 0 : oldalloc + 1, lp->total_alloc);
+  // The index maps of the presolve record grow on their own once they start.
   return TRUE;
 }
 
@@ -426,8 +429,11 @@ MYBOOL inc_row_space(lpmodel *lp, int deltarows) {
     lp->basis_list[0] = 2;
     lp->row_type[0] = ROWTYPE_OFMIN;
   }
+  // The capacity is committed only once the combined arrays hold it too, so
+  // that total_alloc = rows_alloc + columns_alloc survives a failure.
+  if (!inc_rowcol_space(lp, cap - oldalloc, TRUE)) return FALSE;
   lp->rows_alloc = cap;
-  return inc_rowcol_space(lp, cap - oldalloc, TRUE);
+  return grow_rowcol_names(lp, TRUE, cap);
 }
 
 MYBOOL inc_col_space(lpmodel *lp, int deltacols) {
@@ -478,8 +484,9 @@ MYBOOL inc_col_space(lpmodel *lp, int deltacols) {
     lp->status = SOLVE_NO_MEMORY;
     return FALSE;
   }
+  if (!inc_rowcol_space(lp, cap - oldalloc, FALSE)) return FALSE;
   lp->columns_alloc = cap;
-  return inc_rowcol_space(lp, cap - oldalloc, FALSE);
+  return grow_rowcol_names(lp, FALSE, cap);
 }
 
 MYBOOL inc_lag_space(lpmodel *lp, int deltarows, MYBOOL ignoreMAT) {
@@ -566,8 +573,12 @@ lpmodel *make_lp(int rows, int columns) {
   lp->verbosity = NORMAL;
   fill_entry_tables(lp);
 
-  // No factorization package or language interface is loaded: bfp and xli
-  // stay null until one is selected. The BLAS kernels are process-wide.
+  // The built-in factorization package; no language interface is loaded (xli
+  // stays null until one is selected). The BLAS kernels are process-wide.
+  if (!set_BFP(lp, nullptr)) {
+    std::free(lp);
+    return nullptr;
+  }
   init_BLAS();
   if (is_nativeBLAS()) load_BLAS("myBLAS");
 
@@ -579,11 +590,12 @@ lpmodel *make_lp(int rows, int columns) {
   lp->infinity = DEF_INFINITY;
 
   lp->work_pool = mempool_create(lp);
-  lp->matrix = mat_create(lp, rows, columns, lp->epsel);
+  // The original counts of the undo record stay 0 until index maps start.
+  const bool undo_made = lp->work_pool != nullptr && presolve_createUndo(lp);
+  lp->matrix = undo_made ? mat_create(lp, rows, columns, lp->epsel) : nullptr;
   // Reserve while the counts are still 0: capacity for all rows and columns
   // plus one, following the matrix's capacities.
-  if (lp->work_pool == nullptr || lp->matrix == nullptr || !inc_col_space(lp, columns + 1) ||
-      !inc_row_space(lp, rows + 1) ||
+  if (lp->matrix == nullptr || !inc_col_space(lp, columns + 1) || !inc_row_space(lp, rows + 1) ||
       !allocINT(lp, &lp->rejectpivot, REJECTPIVOT_SIZE, ALLOC_CLEAR)) {
     delete_lp(lp);
     return nullptr;
@@ -606,8 +618,10 @@ lpmodel *make_lp(int rows, int columns) {
 
 void delete_lp(lpmodel *lp) {
   if (lp == nullptr) return;
+  bfp_unload(lp);
   release(lp, &lp->model_name);
   release(lp, &lp->ex_buf);
+  free_rowcol_names(lp);
   mat_free(&lp->matrix);
   release(lp, &lp->obj);
   release(lp, &lp->orig_obj);
@@ -629,6 +643,7 @@ void delete_lp(lpmodel *lp) {
   release(lp, &lp->work_solution);
   release(lp, &lp->incumbent);
   release(lp, &lp->unreduced_solution);
+  presolve_freeUndo(lp);
   if (lp->work_pool != nullptr) mempool_free(&lp->work_pool);
   release(lp, &lp->edgeVector);
   release_duals(lp);
@@ -669,11 +684,17 @@ MYBOOL resize_lp(lpmodel *lp, int rows, int columns) {
     report(lp, IMPORTANT, "resize_lp: Invalid dimensions %d x %d\n", rows, columns);
     return FALSE;
   }
-  MYBOOL ok = lp->columns < columns ? inc_col_space(lp, columns - lp->columns)
-                                    : (lp->columns > columns ? truncate_columns(lp, columns) : TRUE);
+  // Trailing columns and rows go one at a time through the deleting
+  // operations, which keep every index-dependent structure consistent.
+  MYBOOL ok = TRUE;
+  if (lp->columns < columns)
+    ok = inc_col_space(lp, columns - lp->columns);
+  else
+    while (ok && lp->columns > columns) ok = del_column(lp, lp->columns);
   if (!ok) return FALSE;
-  return lp->rows < rows ? inc_row_space(lp, rows - lp->rows)
-                         : (lp->rows > rows ? truncate_rows(lp, rows) : TRUE);
+  if (lp->rows < rows) return inc_row_space(lp, rows - lp->rows);
+  while (ok && lp->rows > rows) ok = del_constraint(lp, lp->rows);
+  return ok;
 }
 
 MYBOOL memopt_lp(lpmodel *lp, int rowextra, int colextra, int nzextra) {
@@ -703,8 +724,14 @@ const char *get_lp_name(lpmodel *lp) {
   return lp->model_name != nullptr ? lp->model_name : "";
 }
 
-int get_Nrows(lpmodel *lp) { return lp->rows; }
-int get_Ncolumns(lpmodel *lp) { return lp->columns; }
-int get_Lrows(lpmodel *lp) { return lp->lag_matrix == nullptr ? 0 : lp->Lrows; }
+int get_Nrows(lpmodel *lp) {
+  return lp->rows;
+}
+int get_Ncolumns(lpmodel *lp) {
+  return lp->columns;
+}
+int get_Lrows(lpmodel *lp) {
+  return lp->lag_matrix == nullptr ? 0 : lp->Lrows;
+}
 
 }  // extern "C"

@@ -135,6 +135,8 @@ struct _lpmodel {
   // 10. Names.
   hash_entry **row_names, **col_names;
   hash_table *row_name_hash, *col_name_hash;
+  struct names_aux *names_aux;            // list lengths, names of deleted items (lp_names.h)
+  char rowname_buf[24], colname_buf[24];  // the last default row / column name handed out
 
   // 11. Row data.
   REAL *orig_rhs; // per row; entry 0 the objective constant as described above
@@ -188,6 +190,8 @@ struct _lpmodel {
   partialrec *rowblocks, *colblocks;
   multirec *multivars;
   REAL *edgeVector;    // pricing reference weights (combined index)
+  int fixed_basic_count; // basic fixed slacks (also those put in by basis repairs)
+  REAL rhsmax;           // largest basic value magnitude after the last bfp_pivotRHS
 
   // 19. Lagrangean constraints.
   sparsematrix *lag_matrix; // rows are the Lagrangean constraints
@@ -224,6 +228,7 @@ struct _lpmodel {
   int ex_buf_size;
   void *hBFP;         // handle of a loaded factorization library, or null
   bfp_entries *bfp;   // its entry points (null until a package is selected)
+  const bfp_entries *bfp_native; // the built-in package's table, for plug-ins that forward to it
   char *bfp_name;
   void *hXLI;         // handle of a loaded language library, or null
   xli_entries *xli;

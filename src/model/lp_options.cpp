@@ -19,22 +19,48 @@ REAL floor_at_machine_eps(const lpmodel *lp, REAL value) {
 
 }  // namespace
 
-void set_action(int *actionvar, int actionmask) { *actionvar |= actionmask; }
-void clear_action(int *actionvar, int actionmask) { *actionvar &= ~actionmask; }
-MYBOOL is_action(int actionvar, int testmask) { return (actionvar & testmask) != 0; }
+void set_action(int *actionvar, int actionmask) {
+  *actionvar |= actionmask;
+}
+void clear_action(int *actionvar, int actionmask) {
+  *actionvar &= ~actionmask;
+}
+MYBOOL is_action(int actionvar, int testmask) {
+  return (actionvar & testmask) != 0;
+}
 
 extern "C" {
 
-void set_verbose(lpmodel *lp, int verbose) { lp->verbosity = verbose; }
-int get_verbose(lpmodel *lp) { return lp->verbosity; }
-void set_print_sol(lpmodel *lp, int print_sol) { lp->print_sol = print_sol; }
-int get_print_sol(lpmodel *lp) { return lp->print_sol; }
-void set_trace(lpmodel *lp, MYBOOL trace) { lp->trace = trace; }
-MYBOOL is_trace(lpmodel *lp) { return lp->trace; }
-void set_debug(lpmodel *lp, MYBOOL debug) { lp->bb_trace = debug; }
-MYBOOL is_debug(lpmodel *lp) { return lp->bb_trace; }
-void set_lag_trace(lpmodel *lp, MYBOOL lag_trace) { lp->lag_trace = lag_trace; }
-MYBOOL is_lag_trace(lpmodel *lp) { return lp->lag_trace; }
+void set_verbose(lpmodel *lp, int verbose) {
+  lp->verbosity = verbose;
+}
+int get_verbose(lpmodel *lp) {
+  return lp->verbosity;
+}
+void set_print_sol(lpmodel *lp, int print_sol) {
+  lp->print_sol = print_sol;
+}
+int get_print_sol(lpmodel *lp) {
+  return lp->print_sol;
+}
+void set_trace(lpmodel *lp, MYBOOL trace) {
+  lp->trace = trace;
+}
+MYBOOL is_trace(lpmodel *lp) {
+  return lp->trace;
+}
+void set_debug(lpmodel *lp, MYBOOL debug) {
+  lp->bb_trace = debug;
+}
+MYBOOL is_debug(lpmodel *lp) {
+  return lp->bb_trace;
+}
+void set_lag_trace(lpmodel *lp, MYBOOL lag_trace) {
+  lp->lag_trace = lag_trace;
+}
+MYBOOL is_lag_trace(lpmodel *lp) {
+  return lp->lag_trace;
+}
 
 void set_timeout(lpmodel *lp, long sectimeout) {
   if (sectimeout > INT_MAX)
@@ -43,20 +69,46 @@ void set_timeout(lpmodel *lp, long sectimeout) {
     sectimeout = INT_MIN;
   lp->timeout = static_cast<int>(sectimeout);
 }
-long get_timeout(lpmodel *lp) { return lp->timeout; }
+long get_timeout(lpmodel *lp) {
+  return lp->timeout;
+}
 
-void set_epsel(lpmodel *lp, REAL epsel) { lp->epsel = floor_at_machine_eps(lp, epsel); }
-REAL get_epsel(lpmodel *lp) { return lp->epsel; }
-void set_epsb(lpmodel *lp, REAL epsb) { lp->epsb = floor_at_machine_eps(lp, epsb); }
-REAL get_epsb(lpmodel *lp) { return lp->epsb; }
-void set_epsd(lpmodel *lp, REAL epsd) { lp->epsd = floor_at_machine_eps(lp, epsd); }
-REAL get_epsd(lpmodel *lp) { return lp->epsd; }
-void set_epspivot(lpmodel *lp, REAL epspivot) { lp->epspivot = epspivot; }
-REAL get_epspivot(lpmodel *lp) { return lp->epspivot; }
-void set_epsperturb(lpmodel *lp, REAL epsperturb) { lp->epsperturb = epsperturb; }
-REAL get_epsperturb(lpmodel *lp) { return lp->epsperturb; }
-void set_epsint(lpmodel *lp, REAL epsint) { lp->epsint = epsint; }
-REAL get_epsint(lpmodel *lp) { return lp->epsint; }
+void set_epsel(lpmodel *lp, REAL epsel) {
+  lp->epsel = floor_at_machine_eps(lp, epsel);
+}
+REAL get_epsel(lpmodel *lp) {
+  return lp->epsel;
+}
+void set_epsb(lpmodel *lp, REAL epsb) {
+  lp->epsb = floor_at_machine_eps(lp, epsb);
+}
+REAL get_epsb(lpmodel *lp) {
+  return lp->epsb;
+}
+void set_epsd(lpmodel *lp, REAL epsd) {
+  lp->epsd = floor_at_machine_eps(lp, epsd);
+}
+REAL get_epsd(lpmodel *lp) {
+  return lp->epsd;
+}
+void set_epspivot(lpmodel *lp, REAL epspivot) {
+  lp->epspivot = epspivot;
+}
+REAL get_epspivot(lpmodel *lp) {
+  return lp->epspivot;
+}
+void set_epsperturb(lpmodel *lp, REAL epsperturb) {
+  lp->epsperturb = epsperturb;
+}
+REAL get_epsperturb(lpmodel *lp) {
+  return lp->epsperturb;
+}
+void set_epsint(lpmodel *lp, REAL epsint) {
+  lp->epsint = epsint;
+}
+REAL get_epsint(lpmodel *lp) {
+  return lp->epsint;
+}
 
 void set_mip_gap(lpmodel *lp, MYBOOL absolute, REAL mip_gap) {
   if (absolute)
@@ -96,27 +148,59 @@ MYBOOL set_epslevel(lpmodel *lp, int epslevel) {
   return TRUE;
 }
 
-void set_negrange(lpmodel *lp, REAL negrange) { lp->negrange = negrange <= 0 ? negrange : 0; }
-REAL get_negrange(lpmodel *lp) { return lp->negrange; }
-void set_bounds_tighter(lpmodel *lp, MYBOOL tighten) { lp->bounds_tighter = tighten; }
-MYBOOL get_bounds_tighter(lpmodel *lp) { return lp->bounds_tighter; }
+void set_negrange(lpmodel *lp, REAL negrange) {
+  lp->negrange = negrange <= 0 ? negrange : 0;
+}
+REAL get_negrange(lpmodel *lp) {
+  return lp->negrange;
+}
+void set_bounds_tighter(lpmodel *lp, MYBOOL tighten) {
+  lp->bounds_tighter = tighten;
+}
+MYBOOL get_bounds_tighter(lpmodel *lp) {
+  return lp->bounds_tighter;
+}
 void set_obj_in_basis(lpmodel *lp, MYBOOL obj_in_basis) {
   lp->obj_in_basis = obj_in_basis == TRUE ? TRUE : FALSE;
 }
-MYBOOL is_obj_in_basis(lpmodel *lp) { return lp->obj_in_basis; }
+MYBOOL is_obj_in_basis(lpmodel *lp) {
+  return lp->obj_in_basis;
+}
 
-void set_scaling(lpmodel *lp, int scalemode) { lp->scalemode = scalemode; }
-int get_scaling(lpmodel *lp) { return lp->scalemode; }
-MYBOOL is_scalemode(lpmodel *lp, int testmask) { return (lp->scalemode & testmask) != 0; }
-MYBOOL is_scaletype(lpmodel *lp, int scaletype) { return (lp->scalemode & 7) == scaletype; }
-MYBOOL is_integerscaling(lpmodel *lp) { return (lp->scalemode & SCALE_INTEGERS) != 0; }
-void set_scalelimit(lpmodel *lp, REAL scalelimit) { lp->scalelimit = std::fabs(scalelimit); }
-REAL get_scalelimit(lpmodel *lp) { return lp->scalelimit; }
+void set_scaling(lpmodel *lp, int scalemode) {
+  lp->scalemode = scalemode;
+}
+int get_scaling(lpmodel *lp) {
+  return lp->scalemode;
+}
+MYBOOL is_scalemode(lpmodel *lp, int testmask) {
+  return (lp->scalemode & testmask) != 0;
+}
+MYBOOL is_scaletype(lpmodel *lp, int scaletype) {
+  return (lp->scalemode & 7) == scaletype;
+}
+MYBOOL is_integerscaling(lpmodel *lp) {
+  return (lp->scalemode & SCALE_INTEGERS) != 0;
+}
+void set_scalelimit(lpmodel *lp, REAL scalelimit) {
+  lp->scalelimit = std::fabs(scalelimit);
+}
+REAL get_scalelimit(lpmodel *lp) {
+  return lp->scalelimit;
+}
 
-void set_improve(lpmodel *lp, int improve) { lp->improve = improve; }
-int get_improve(lpmodel *lp) { return lp->improve; }
-void set_anti_degen(lpmodel *lp, int anti_degen) { lp->anti_degen = anti_degen; }
-int get_anti_degen(lpmodel *lp) { return lp->anti_degen; }
+void set_improve(lpmodel *lp, int improve) {
+  lp->improve = improve;
+}
+int get_improve(lpmodel *lp) {
+  return lp->improve;
+}
+void set_anti_degen(lpmodel *lp, int anti_degen) {
+  lp->anti_degen = anti_degen;
+}
+int get_anti_degen(lpmodel *lp) {
+  return lp->anti_degen;
+}
 MYBOOL is_anti_degen(lpmodel *lp, int testmask) {
   return lp->anti_degen == testmask || (lp->anti_degen & testmask) != 0;
 }
@@ -125,7 +209,9 @@ void set_presolve(lpmodel *lp, int presolvemode, int maxloops) {
   lp->do_presolve = presolvemode;
   lp->presolveloops = maxloops;
 }
-int get_presolve(lpmodel *lp) { return lp->do_presolve; }
+int get_presolve(lpmodel *lp) {
+  return lp->do_presolve;
+}
 int get_presolveloops(lpmodel *lp) {
   // Stored 0 means "until nothing changes", reported as the largest count.
   if (lp->presolveloops < 0) return 0;
@@ -136,17 +222,19 @@ MYBOOL is_presolve(lpmodel *lp, int testmask) {
   return lp->do_presolve == testmask || (lp->do_presolve & testmask) != 0;
 }
 
-void set_simplextype(lpmodel *lp, int simplextype) { lp->simplex_strategy = simplextype; }
-int get_simplextype(lpmodel *lp) { return lp->simplex_strategy; }
+void set_simplextype(lpmodel *lp, int simplextype) {
+  lp->simplex_strategy = simplextype;
+}
+int get_simplextype(lpmodel *lp) {
+  return lp->simplex_strategy;
+}
 void set_preferdual(lpmodel *lp, MYBOOL dodual) {
   lp->simplex_strategy = (dodual & 1) ? SIMPLEX_DUAL_DUAL : SIMPLEX_PRIMAL_PRIMAL;
 }
 
 const char *get_str_piv_rule(int rule) {
-  static const char *const names[] = {"Bland first index", "Dantzig", "Devex",
-                                      "Steepest Edge"};
-  if (rule < 0 || rule >= static_cast<int>(sizeof(names) / sizeof(names[0])))
-    return "Unknown";
+  static const char *const names[] = {"Bland first index", "Dantzig", "Devex", "Steepest Edge"};
+  if (rule < 0 || rule >= static_cast<int>(sizeof(names) / sizeof(names[0]))) return "Unknown";
   return names[rule];
 }
 void set_pivoting(lpmodel *lp, int piv_rule) {
@@ -154,38 +242,93 @@ void set_pivoting(lpmodel *lp, int piv_rule) {
   report(lp, DETAILED, "set_pivoting: Pricing strategy set to '%s'\n",
          get_str_piv_rule(get_piv_rule(lp)));
 }
-int get_pivoting(lpmodel *lp) { return lp->piv_strategy; }
-int get_piv_rule(lpmodel *lp) { return lp->piv_strategy & PRICE_RULEMASK; }
-MYBOOL is_piv_rule(lpmodel *lp, int rule) { return get_piv_rule(lp) == rule; }
+int get_pivoting(lpmodel *lp) {
+  return lp->piv_strategy;
+}
+int get_piv_rule(lpmodel *lp) {
+  return lp->piv_strategy & PRICE_RULEMASK;
+}
+MYBOOL is_piv_rule(lpmodel *lp, int rule) {
+  return get_piv_rule(lp) == rule;
+}
 MYBOOL is_piv_mode(lpmodel *lp, int testmask) {
   if ((testmask & PRICE_MODEMASK) == 0) return FALSE;
   return (lp->piv_strategy & testmask) != 0;
 }
 
-void set_basiscrash(lpmodel *lp, int mode) { lp->crashmode = mode; }
-int get_basiscrash(lpmodel *lp) { return lp->crashmode; }
-void set_maxpivot(lpmodel *lp, int max_num_inv) { lp->max_pivots = max_num_inv; }
+void set_multiprice(lpmodel *lp, int multiblockdiv) {
+  if (multiblockdiv < 1) multiblockdiv = 1;
+  // The candidate list is built by the primal loop for the divisor in force;
+  // until the pricing unit owns one (multivars) there is nothing to discard.
+  lp->multiblockdiv = multiblockdiv;
+}
+int get_multiprice(lpmodel *lp, MYBOOL getabssize) {
+  // 0 while there is no candidate list; the list (and with it its size for
+  // getabssize) belongs to the pricing unit, which creates it during a solve.
+  (void)getabssize;
+  return lp->multivars == nullptr ? 0 : lp->multiblockdiv;
+}
+
+void set_basiscrash(lpmodel *lp, int mode) {
+  lp->crashmode = mode;
+}
+int get_basiscrash(lpmodel *lp) {
+  return lp->crashmode;
+}
+void set_maxpivot(lpmodel *lp, int max_num_inv) {
+  lp->max_pivots = max_num_inv;
+}
 // The factorization package decides the effective interval; until one is
 // selected the stored request is what will be passed to it.
-int get_maxpivot(lpmodel *lp) { return lp->max_pivots; }
+int get_maxpivot(lpmodel *lp) {
+  return lp->max_pivots;
+}
 
-void set_bb_rule(lpmodel *lp, int bb_rule) { lp->bb_rule = bb_rule; }
-int get_bb_rule(lpmodel *lp) { return lp->bb_rule; }
-MYBOOL is_bb_mode(lpmodel *lp, int bb_mask) { return (lp->bb_rule & bb_mask) > 0; }
-void set_bb_floorfirst(lpmodel *lp, int floor_first) { lp->bb_floorfirst = floor_first; }
-int get_bb_floorfirst(lpmodel *lp) { return lp->bb_floorfirst; }
-void set_bb_depthlimit(lpmodel *lp, int bb_maxlevel) { lp->bb_limitlevel = bb_maxlevel; }
-int get_bb_depthlimit(lpmodel *lp) { return lp->bb_limitlevel; }
-void set_solutionlimit(lpmodel *lp, int limit) { lp->solutionlimit = limit; }
-int get_solutionlimit(lpmodel *lp) { return lp->solutionlimit; }
+void set_bb_rule(lpmodel *lp, int bb_rule) {
+  lp->bb_rule = bb_rule;
+}
+int get_bb_rule(lpmodel *lp) {
+  return lp->bb_rule;
+}
+MYBOOL is_bb_mode(lpmodel *lp, int bb_mask) {
+  return (lp->bb_rule & bb_mask) > 0;
+}
+void set_bb_floorfirst(lpmodel *lp, int floor_first) {
+  lp->bb_floorfirst = floor_first;
+}
+int get_bb_floorfirst(lpmodel *lp) {
+  return lp->bb_floorfirst;
+}
+void set_bb_depthlimit(lpmodel *lp, int bb_maxlevel) {
+  lp->bb_limitlevel = bb_maxlevel;
+}
+int get_bb_depthlimit(lpmodel *lp) {
+  return lp->bb_limitlevel;
+}
+void set_solutionlimit(lpmodel *lp, int limit) {
+  lp->solutionlimit = limit;
+}
+int get_solutionlimit(lpmodel *lp) {
+  return lp->solutionlimit;
+}
 void set_break_at_first(lpmodel *lp, MYBOOL break_at_first) {
   lp->bb_breakfirst = break_at_first;
 }
-MYBOOL is_break_at_first(lpmodel *lp) { return lp->bb_breakfirst; }
-void set_break_at_value(lpmodel *lp, REAL break_at_value) { lp->bb_breakOF = break_at_value; }
-REAL get_break_at_value(lpmodel *lp) { return lp->bb_breakOF; }
-void set_obj_bound(lpmodel *lp, REAL obj_bound) { lp->bb_heuristicOF = obj_bound; }
-REAL get_obj_bound(lpmodel *lp) { return lp->bb_heuristicOF; }
+MYBOOL is_break_at_first(lpmodel *lp) {
+  return lp->bb_breakfirst;
+}
+void set_break_at_value(lpmodel *lp, REAL break_at_value) {
+  lp->bb_breakOF = break_at_value;
+}
+REAL get_break_at_value(lpmodel *lp) {
+  return lp->bb_breakOF;
+}
+void set_obj_bound(lpmodel *lp, REAL obj_bound) {
+  lp->bb_heuristicOF = obj_bound;
+}
+REAL get_obj_bound(lpmodel *lp) {
+  return lp->bb_heuristicOF;
+}
 
 void reset_params(lpmodel *lp) {
   lp->epsmachine = DEF_EPSMACHINE;

@@ -3,6 +3,7 @@
 
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
+#include "model/lp_report.h"
 
 namespace {
 
@@ -17,7 +18,11 @@ MYBOOL is_chsign(lpmodel *lp, int rownr) {
 }
 
 void set_infiniteex(lpmodel *lp, REAL infinity, MYBOOL init) {
-  if (std::isnan(infinity)) return;
+  // Every magnitude would count as infinite with 0, none with NaN.
+  if (std::isnan(infinity) || infinity == 0) {
+    report(lp, IMPORTANT, "set_infinite: Invalid value %g for infinity\n", infinity);
+    return;
+  }
   const REAL newinf = std::fabs(infinity);
   const REAL oldinf = lp->infinity;
   const REAL sense = is_maxim(lp) ? -1 : 1;

@@ -4,10 +4,10 @@
 // header, so headers never include each other in circles through it.
 #pragma once
 
-#include "quoril.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "quoril.h"
 
 struct sparsematrix;
 struct workarraysrec;
@@ -32,8 +32,8 @@ struct xli_entries;
 
 // Combined-index arrays and similar lists are 1-based with an unused (or
 // specially used) entry 0, so their allocations are capacity + 1 entries.
-constexpr int RESIZEFACTOR = 4;      // element storage grows by 1/RESIZEFACTOR
-constexpr int DELTACOLALLOC = 100;   // minimum growth of a dimension
+constexpr int RESIZEFACTOR = 4;     // element storage grows by 1/RESIZEFACTOR
+constexpr int DELTACOLALLOC = 100;  // minimum growth of a dimension
 constexpr int DELTAROWALLOC = 100;
 constexpr int MAT_START_SIZE = 10000;
 

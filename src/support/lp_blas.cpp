@@ -1,13 +1,13 @@
 // lp_blas.cpp - built-in dense vector kernels and the run-time selection of an external BLAS.
 #include "support/lp_blas.h"
 
-#include "support/lp_sort.h"
-
 #include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include "support/lp_sort.h"
 
 namespace {
 
@@ -220,11 +220,15 @@ MYBOOL unload_BLAS(void) {
   return TRUE;
 }
 
-MYBOOL is_nativeBLAS(void) { return hBLAS == nullptr ? TRUE : FALSE; }
+MYBOOL is_nativeBLAS(void) {
+  return hBLAS == nullptr ? TRUE : FALSE;
+}
 
 namespace blas {
 
-void dscal(int n, REAL da, REAL *dx, int incx) { BLAS_dscal(&n, &da, dx + 1, &incx); }
+void dscal(int n, REAL da, REAL *dx, int incx) {
+  BLAS_dscal(&n, &da, dx + 1, &incx);
+}
 
 void dcopy(int n, REAL *dx, int incx, REAL *dy, int incy) {
   BLAS_dcopy(&n, dx + 1, &incx, dy + 1, &incy);
@@ -242,12 +246,20 @@ REAL ddot(int n, REAL *dx, int incx, REAL *dy, int incy) {
   return BLAS_ddot(&n, dx + 1, &incx, dy + 1, &incy);
 }
 
-int idamax(int n, REAL *x, int incx) { return BLAS_idamax(&n, x + 1, &incx); }
+int idamax(int n, REAL *x, int incx) {
+  return BLAS_idamax(&n, x + 1, &incx);
+}
 
-int idamin(int n, REAL *x, int incx) { return BLAS_idamin(&n, x + 1, &incx); }
+int idamin(int n, REAL *x, int incx) {
+  return BLAS_idamin(&n, x + 1, &incx);
+}
 
-void dload(int n, REAL da, REAL *dx, int incx) { BLAS_dload(&n, &da, dx + 1, &incx); }
+void dload(int n, REAL da, REAL *dx, int incx) {
+  BLAS_dload(&n, &da, dx + 1, &incx);
+}
 
-REAL dnormi(int n, REAL *x) { return BLAS_dnormi(&n, x + 1); }
+REAL dnormi(int n, REAL *x) {
+  return BLAS_dnormi(&n, x + 1);
+}
 
 }  // namespace blas

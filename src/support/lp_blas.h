@@ -1,4 +1,5 @@
-// lp_blas.h - dense vector kernels behind process-wide pointers, optionally taken from an external BLAS.
+// lp_blas.h - dense vector kernels behind process-wide pointers, optionally taken from an external
+// BLAS.
 #pragma once
 
 #include "model/lp_types.h"

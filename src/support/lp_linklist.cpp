@@ -1,12 +1,12 @@
 // lp_linklist.cpp - ordered index lists in one array and run-length packed vectors.
 #include "support/lp_linklist.h"
 
-#include "support/lp_utils.h"
-
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/lp_utils.h"
 
 namespace {
 
@@ -14,7 +14,9 @@ namespace {
 constexpr REAL kPackEpsilon = 2.22e-16;
 
 // A list of n indices needs 2n + 2 map entries; n must keep that within int.
-bool valid_link_size(int n) { return n >= 0 && n <= (INT_MAX - 2) / 2; }
+bool valid_link_size(int n) {
+  return n >= 0 && n <= (INT_MAX - 2) / 2;
+}
 
 linklist *new_link(int n) {
   auto *list = static_cast<linklist *>(std::calloc(1, sizeof(linklist)));
@@ -75,9 +77,13 @@ MYBOOL freeLink(linklist **linkmap) {
   return TRUE;
 }
 
-int sizeLink(const linklist *linkmap) { return linkmap != nullptr ? linkmap->size : 0; }
+int sizeLink(const linklist *linkmap) {
+  return linkmap != nullptr ? linkmap->size : 0;
+}
 
-int countActiveLink(const linklist *linkmap) { return linkmap != nullptr ? linkmap->count : 0; }
+int countActiveLink(const linklist *linkmap) {
+  return linkmap != nullptr ? linkmap->count : 0;
+}
 
 int countInactiveLink(const linklist *linkmap) {
   return linkmap != nullptr ? linkmap->size - linkmap->count : 0;
@@ -86,11 +92,12 @@ int countInactiveLink(const linklist *linkmap) {
 MYBOOL isActiveLink(const linklist *linkmap, int itemnr) {
   if (linkmap == nullptr || itemnr < 1 || itemnr > linkmap->size) return FALSE;
   const int *map = linkmap->map;
-  return (map[itemnr] != 0 || map[linkmap->size + itemnr] != 0 || map[0] == itemnr) ? TRUE
-                                                                                    : FALSE;
+  return (map[itemnr] != 0 || map[linkmap->size + itemnr] != 0 || map[0] == itemnr) ? TRUE : FALSE;
 }
 
-int firstActiveLink(const linklist *linkmap) { return linkmap != nullptr ? linkmap->map[0] : 0; }
+int firstActiveLink(const linklist *linkmap) {
+  return linkmap != nullptr ? linkmap->map[0] : 0;
+}
 
 int lastActiveLink(const linklist *linkmap) {
   return linkmap != nullptr ? linkmap->map[2 * linkmap->size + 1] : 0;
@@ -144,7 +151,9 @@ int nextInactiveLink(const linklist *linkmap, int backitemnr) {
   return n + 1;
 }
 
-int prevInactiveLink(const linklist *, int) { return 0; }
+int prevInactiveLink(const linklist *, int) {
+  return 0;
+}
 
 MYBOOL appendLink(linklist *linkmap, int newitem) {
   if (linkmap == nullptr || newitem < 1 || newitem > linkmap->size) return FALSE;
@@ -272,7 +281,8 @@ packedvector *createPackedVector(int size, const REAL *values, int *workvector) 
   }
 
   packedvector *PV = nullptr;
-  if (packs && (PV = static_cast<packedvector *>(std::calloc(1, sizeof(packedvector)))) != nullptr) {
+  if (packs &&
+      (PV = static_cast<packedvector *>(std::calloc(1, sizeof(packedvector)))) != nullptr) {
     if (allocINT(nullptr, &PV->startpos, runs + 1, ALLOC_NEW) &&
         allocREAL(nullptr, &PV->value, runs, ALLOC_NEW)) {
       PV->count = runs;

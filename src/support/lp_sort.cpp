@@ -1,12 +1,13 @@
-// lp_sort.cpp - insertion, heap and quick sorts, binary searches and small integer, text and clock helpers.
+// lp_sort.cpp - insertion, heap and quick sorts, binary searches and small integer, text and clock
+// helpers.
 #include "support/lp_sort.h"
 
 #include <cctype>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -66,7 +67,9 @@ class RecordBuffer {
   char *ptr_;
 };
 
-void QS_copy(QSORTrec &to, const QSORTrec &from) { std::memcpy(&to, &from, sizeof(QSORTrec)); }
+void QS_copy(QSORTrec &to, const QSORTrec &from) {
+  std::memcpy(&to, &from, sizeof(QSORTrec));
+}
 
 }  // namespace
 
@@ -351,17 +354,21 @@ int mod(int a, int b) {
 
 char *strtoup(char *s) {
   if (s == nullptr) return nullptr;
-  for (char *p = s; *p != '\0'; p++) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char *p = s; *p != '\0'; p++)
+    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   return s;
 }
 
 char *strtolo(char *s) {
   if (s == nullptr) return nullptr;
-  for (char *p = s; *p != '\0'; p++) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  for (char *p = s; *p != '\0'; p++)
+    *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   return s;
 }
 
-char *upcase(char *s) { return strtoup(s); }
+char *upcase(char *s) {
+  return strtoup(s);
+}
 
 char *strcpyup(char *dest, const char *source) {
   if (dest == nullptr || source == nullptr) return dest;
@@ -395,8 +402,8 @@ MYBOOL so_stdname(char *stdname, const char *descname, int buflen) {
 }
 
 REAL timeNow(void) {
-  using namespace std::chrono;
-  return duration<REAL>(system_clock::now().time_since_epoch()).count();
+  // Whole seconds: creation times, solve times and time-outs all use this clock.
+  return static_cast<REAL>(std::time(nullptr));
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// lp_sort.h - insertion, heap and quick sorts, binary searches and small integer, text and clock helpers.
+// lp_sort.h - insertion, heap and quick sorts, binary searches and small integer, text and clock
+// helpers.
 #pragma once
 
 #include "model/lp_types.h"
@@ -65,11 +66,11 @@ int QS_sort(QSORTrec a[], int lo, int hi, findCompare_func findCompare);
 int QS_finish(QSORTrec a[], int lo, int hi, findCompare_func findCompare);
 void QS_swap(QSORTrec a[], int i, int j);
 // Record-building helpers: each stores mydata as the record's pointer payload.
-MYBOOL QS_addfirst(QSORTrec a[], void *mydata);                 // a[0]
-MYBOOL QS_append(QSORTrec a[], int ipos, void *mydata);         // a[ipos]
-void QS_replace(QSORTrec a[], int ipos, void *mydata);          // a[ipos]'s pointer only
-void QS_insert(QSORTrec a[], int ipos, void *mydata, int epos); // a[ipos..epos] move up by one
-void QS_delete(QSORTrec a[], int ipos, int epos);               // a[ipos+1..epos] move down
+MYBOOL QS_addfirst(QSORTrec a[], void *mydata);                  // a[0]
+MYBOOL QS_append(QSORTrec a[], int ipos, void *mydata);          // a[ipos]
+void QS_replace(QSORTrec a[], int ipos, void *mydata);           // a[ipos]'s pointer only
+void QS_insert(QSORTrec a[], int ipos, void *mydata, int epos);  // a[ipos..epos] move up by one
+void QS_delete(QSORTrec a[], int ipos, int epos);                // a[ipos+1..epos] move down
 
 // Position of target in the ascending attributes[offset .. offset+count-1]; when
 // absent, minus the position before which it would be inserted (so insertion at
@@ -101,7 +102,7 @@ char *strcpylo(char *dest, const char *source);
 // present, ".so" appended unless present. FALSE when it does not fit.
 MYBOOL so_stdname(char *stdname, const char *descname, int buflen);
 
-// Wall-clock time in seconds since the epoch, with sub-second resolution.
+// Calendar time in whole seconds since the epoch.
 REAL timeNow(void);
 
 // Print x[1..n], or the upper triangle / the whole of the leading n x n block of a

@@ -1,8 +1,6 @@
 // lp_utils.cpp - allocation helpers, the work-vector pool and small numeric helpers.
 #include "support/lp_utils.h"
 
-#include "model/lp_model.h"
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "model/lp_model.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ void alloc_failed(lpmodel *lp, int size, const char *tname) {
 // Byte size of `count` elements of `width` bytes; false when it does not fit in size_t.
 bool byte_size(long long count, std::size_t width, std::size_t *bytes) {
   if (count < 0) count = 0;
-  if (width != 0 && static_cast<unsigned long long>(count) > std::numeric_limits<std::size_t>::max() / width)
+  if (width != 0 &&
+      static_cast<unsigned long long>(count) > std::numeric_limits<std::size_t>::max() / width)
     return false;
   *bytes = static_cast<std::size_t>(count) * width;
   return true;
@@ -381,8 +382,8 @@ REAL rand_uniform(lpmodel *, REAL range) {
 }
 
 int comp_bits(const MYBOOL *bitarray1, const MYBOOL *bitarray2, int items) {
-  long long bytes = items > 0 ? (static_cast<long long>(items) + 7) / 8
-                              : -static_cast<long long>(items);
+  long long bytes =
+      items > 0 ? (static_cast<long long>(items) + 7) / 8 : -static_cast<long long>(items);
   bool extra1 = false, extra2 = false;
   // A null set counts as all bits clear.
   for (long long i = 0; i < bytes; i++) {

@@ -1,9 +1,9 @@
 // lp_utils.h - allocation helpers, the per-model work-vector pool and small numeric helpers.
 #pragma once
 
-#include "model/lp_types.h"
-
 #include <cstddef>
+
+#include "model/lp_types.h"
 
 // Allocation modes, the last argument of every alloc* helper. Bit 2 resizes the
 // existing block (a null pointer resizes like a fresh allocation); bit 1 alone

@@ -8,15 +8,17 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      failures++;                                                     \
-    }                                                                 \
+      failures++;                                                              \
+    }                                                                          \
   } while (0)
 
-static int same(REAL a, REAL b) { return fabs(a - b) <= 1e-12 * (1 + fabs(b)); }
+static int same(REAL a, REAL b) {
+  return fabs(a - b) <= 1e-12 * (1 + fabs(b));
+}
 
 static void check_defaults(lpmodel *lp) {
   CHECK(get_verbose(lp) == NORMAL);
@@ -33,7 +35,6 @@ static void check_defaults(lpmodel *lp) {
   CHECK(same(get_infinite(lp), 1e30));
   CHECK(same(get_negrange(lp), -1e6));
   CHECK(!get_bounds_tighter(lp));
-  CHECK(is_obj_in_basis(lp));
   CHECK(get_scaling(lp) == SCALE_GEOMETRIC + SCALE_EQUILIBRATE + SCALE_INTEGERS);
   CHECK(same(get_scalelimit(lp), 5));
   CHECK(get_improve(lp) == IMPROVE_DUALFEAS + IMPROVE_THETAGAP);
@@ -47,7 +48,6 @@ static void check_defaults(lpmodel *lp) {
   CHECK(get_bb_floorfirst(lp) == BRANCH_AUTOMATIC);
   CHECK(get_bb_depthlimit(lp) == -50);
   CHECK(get_solutionlimit(lp) == 1);
-  CHECK(!is_break_at_first(lp));
   CHECK(same(get_break_at_value(lp), -1e30) && same(get_obj_bound(lp), 1e30));
   CHECK(!is_maxim(lp));
 }
@@ -124,6 +124,9 @@ static void set_every_option(lpmodel *lp) {
   CHECK(is_piv_mode(lp, PRICE_PARTIAL) && !is_piv_mode(lp, PRICER_STEEPESTEDGE));
   CHECK(strcmp(get_str_piv_rule(get_piv_rule(lp)), "Steepest Edge") == 0);
   CHECK(strcmp(get_str_piv_rule(-1), "Unknown") == 0);
+
+  set_multiprice(lp, 0);
+  CHECK(get_multiprice(lp, FALSE) == 0 && get_multiprice(lp, TRUE) == 0);
 
   set_basiscrash(lp, CRASH_MOSTFEASIBLE);
   CHECK(get_basiscrash(lp) == CRASH_MOSTFEASIBLE);
@@ -209,9 +212,14 @@ int main(void) {
   CHECK(strcmp(get_lp_name(lp), "capi") == 0);
 
   check_defaults(lp);
+  CHECK(!is_break_at_first(lp) && is_obj_in_basis(lp));
   set_every_option(lp);
+  set_obj_in_basis(lp, FALSE);
   reset_params(lp);
   check_defaults(lp);
+  /* Options that only make_lp sets survive reset_params. */
+  CHECK(is_break_at_first(lp) && !is_obj_in_basis(lp));
+  set_obj_in_basis(lp, TRUE);
   set_presolve(lp, PRESOLVE_ROWS, -1);
   set_maxim(lp);
   check_report_routing(lp);

@@ -1,8 +1,10 @@
 // lp_lib_test.cpp - model creation, capacities, copying, resizing, the entry tables.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +15,8 @@
 #include "matrix/lp_matrix.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
+#include "presolve/lp_presolve_undo.h"
+#include "support/lp_utils.h"
 
 namespace {
 
@@ -20,6 +24,18 @@ struct ModelDeleter {
   void operator()(lpmodel *lp) const { delete_lp(lp); }
 };
 using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 Model new_model(int rows, int columns) {
   Model lp(make_lp(rows, columns));
@@ -90,6 +106,9 @@ TEST(MakeLp, DimensionsAndInitialState) {
     EXPECT_TRUE(m->use_col_names);
     EXPECT_TRUE(m->wasPreprocessed);
     EXPECT_NE(m->work_pool, nullptr);
+    ASSERT_NE(m->presolve_undo, nullptr);
+    EXPECT_EQ(m->presolve_undo->orig_rows, 0);
+    EXPECT_EQ(m->presolve_undo->orig_columns, 0);
     EXPECT_NE(m->rejectpivot, nullptr);
     EXPECT_EQ(m->bfp, nullptr);
     EXPECT_GT(m->time_created, 0);
@@ -109,14 +128,47 @@ TEST(MakeLp, DimensionsAndInitialState) {
   }
 }
 
-TEST(MakeLp, RejectsNegativeAndUnrepresentableCounts) {
+TEST(MakeLp, RejectsNegativeCounts) {
   EXPECT_EQ(make_lp(-1, 5), nullptr);
   EXPECT_EQ(make_lp(5, -1), nullptr);
   EXPECT_EQ(make_lp(INT_MIN, 0), nullptr);
-  // Capacity + 1 entries per array cannot be indexed by an int: the
-  // reservation fails and everything made so far is released.
-  EXPECT_EQ(make_lp(INT_MAX - 1, 0), nullptr);
-  EXPECT_EQ(make_lp(0, INT_MAX - 1), nullptr);
+}
+
+// Running out of memory needs an address-space limit, which AddressSanitizer's
+// shadow mappings rule out; the check runs in a child process.
+TEST(MakeLpDeathTest, FailedReservationGivesNull) {
+  if (kAddressSanitizer) GTEST_SKIP() << "address-space limit unusable under AddressSanitizer";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto body = [] {
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = 1ULL << 29;
+    if (setrlimit(RLIMIT_AS, &lim) != 0) std::exit(11);
+    // Tens of gigabytes of row and column arrays: some reservation fails.
+    if (make_lp(200000000, 0) != nullptr) std::exit(12);
+    if (make_lp(0, 200000000) != nullptr) std::exit(13);
+    lpmodel *lp = make_lp(3, 3);  // memory made before the failure was returned
+    if (lp == nullptr) std::exit(14);
+    delete_lp(lp);
+    std::exit(0);
+  };
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Capacity, RequestsBeyondTheIndexRangeFailCleanly) {
+  Model lp = new_model(3, 4);
+  lpmodel *m = lp.get();
+  set_verbose(m, NEUTRAL);
+  for (int delta : {INT_MAX, INT_MAX - 3}) {
+    m->status = SOLVE_NOT_RUN;
+    EXPECT_FALSE(inc_row_space(m, delta)) << delta;
+    EXPECT_EQ(m->status, SOLVE_NO_MEMORY);
+    m->status = SOLVE_NOT_RUN;
+    EXPECT_FALSE(inc_col_space(m, delta)) << delta;
+    EXPECT_EQ(m->status, SOLVE_NO_MEMORY);
+  }
+  EXPECT_EQ(m->rows, 3);
+  EXPECT_EQ(m->columns, 4);
+  expect_capacity_invariants(m);
 }
 
 TEST(MakeLp, DeleteAndFreeAcceptNull) {
@@ -306,8 +358,6 @@ TEST(Resize, GrowingReservesOnlyShrinkingDeletesTrailingRowsAndColumns) {
     EXPECT_EQ(m->orig_upbo[2 + j], 10 * j) << j;
     for (int i = 1; i <= 2; i++) EXPECT_EQ(mat_getitem(m->matrix, i, j), 10.0 * i + j);
   }
-  for (int i = 1; i <= 2; i++) EXPECT_TRUE(m->is_basic[i]);
-  for (int i = 3; i <= m->total; i++) EXPECT_FALSE(m->is_basic[i]);
   expect_capacity_invariants(m);
 
   ASSERT_TRUE(resize_lp(m, 0, 0));
@@ -433,7 +483,8 @@ TEST(CopyLp, UnscalesAScaledSource) {
   for (int j = 1; j <= 3; j++) s->scalars[2 + j] = col[j - 1];
   for (int j = 1; j <= 3; j++) {
     for (int i = 1; i <= 2; i++) {
-      const REAL v = mat_getitem(s->matrix, i, j);
+      // mat_getitem gives the stored sign, mat_setvalue takes the caller's.
+      const REAL v = mat_getitem(s->matrix, i, j) * (is_chsign(s, i) ? -1 : 1);
       if (v != 0) mat_setvalue(s->matrix, i, j, v * r[i] * col[j - 1], FALSE);
     }
     s->orig_obj[j] *= r[0] * col[j - 1];

@@ -150,6 +150,16 @@ TEST(Options, SettersApplyTheirStorageRules) {
   EXPECT_DOUBLE_EQ(get_mip_gap(m, TRUE), 0.5);
   EXPECT_DOUBLE_EQ(get_mip_gap(m, FALSE), 0.25);
 
+  // Multiple pricing: the divisor is at least 1; no candidate list exists
+  // outside a solve, so the reader gives 0.
+  EXPECT_EQ(m->multiblockdiv, 0);
+  for (int v : {0, -3, 1, 7}) {
+    set_multiprice(m, v);
+    EXPECT_EQ(m->multiblockdiv, v < 1 ? 1 : v) << v;
+    EXPECT_EQ(get_multiprice(m, FALSE), 0);
+    EXPECT_EQ(get_multiprice(m, TRUE), 0);
+  }
+
   set_timeout(m, 2147483648L * 4);
   EXPECT_EQ(get_timeout(m), INT_MAX);
   set_timeout(m, 12);

@@ -1,4 +1,6 @@
 // lp_report_test.cpp - message routing: levels, log callback, streams, bounded formatting.
+#include "model/lp_report.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "model/lp_model.h"
-#include "model/lp_report.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ std::string read_file(const std::string &path) {
   return ss.str();
 }
 
-void collect(lpmodel *, void *handle, char *buf) { *static_cast<std::string *>(handle) += buf; }
+void collect(lpmodel *, void *handle, char *buf) {
+  *static_cast<std::string *>(handle) += buf;
+}
 
 TEST(Report, LevelsFilterBothTheLogAndTheStream) {
   const std::string path = temp_path("levels");
@@ -51,8 +54,8 @@ TEST(Report, LevelsFilterBothTheLogAndTheStream) {
   for (const Case &c : cases) {
     set_verbose(lp.get(), c.verbosity);
     report(lp.get(), c.level, "v%d l%d\n", c.verbosity, c.level);
-    if (c.emitted) expected += "v" + std::to_string(c.verbosity) + " l" +
-                               std::to_string(c.level) + "\n";
+    if (c.emitted)
+      expected += "v" + std::to_string(c.verbosity) + " l" + std::to_string(c.level) + "\n";
     // A file stream is flushed after every message.
     EXPECT_EQ(read_file(path), expected);
     EXPECT_EQ(log, expected);
@@ -138,7 +141,7 @@ TEST(Report, CallerStreamIsFlushedButNeverClosed) {
     EXPECT_FALSE(lp->stream_owned);
     report(lp.get(), NORMAL, "model\n");
     set_outputstream(lp.get(), mine);  // the same stream again stays open
-    set_outputfile(lp.get(), "");       // switching away flushes it
+    set_outputfile(lp.get(), "");      // switching away flushes it
     EXPECT_EQ(read_file(path), "model\n");
     set_outputstream(lp.get(), mine);
   }

@@ -145,9 +145,9 @@ TEST(LinkList, InsertKeepsTheOrder) {
   auto m = marks(9, {3, 6});
   linklist *l = nullptr;
   createLink(9, &l, m.data());
-  EXPECT_TRUE(insertLink(l, 0, 1));   // at the front
-  EXPECT_TRUE(insertLink(l, 3, 5));   // between 3 and 6
-  EXPECT_TRUE(insertLink(l, 6, 8));   // after the last
+  EXPECT_TRUE(insertLink(l, 0, 1));  // at the front
+  EXPECT_TRUE(insertLink(l, 3, 5));  // between 3 and 6
+  EXPECT_TRUE(insertLink(l, 6, 8));  // after the last
   EXPECT_FALSE(insertLink(l, 3, 7)) << "7 does not lie between 3 and its successor 5";
   EXPECT_FALSE(insertLink(l, 2, 4)) << "2 is not active";
   expect_matches(l, 9, {1, 3, 5, 6, 8});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -50,8 +51,7 @@ TEST(InsertionSorts, RandomIntegerWeightsMatchStableSort) {
     w[i] = dist(gen);
     ref.emplace_back(w[i], i);
   }
-  std::stable_sort(ref.begin(), ref.end(),
-                   [](auto &a, auto &b) { return a.first < b.first; });
+  std::stable_sort(ref.begin(), ref.end(), [](auto &a, auto &b) { return a.first < b.first; });
   sortByINT(item.data(), w.data(), 60, 0, FALSE);
   for (int i = 0; i < 60; i++) {
     EXPECT_EQ(w[i], ref[i].first);
@@ -114,8 +114,10 @@ TEST(QuickSort, ExecuteSortsAnyLength) {
       EXPECT_TRUE(QS_execute(a.data(), n, compareIntval, &swaps));
       std::sort(ref.begin(), ref.end());
       for (int i = 0; i < n; i++) EXPECT_EQ(a[i].pvoidint3.intval, ref[i]);
-      if (n <= 1) EXPECT_EQ(swaps, 0);
-      else EXPECT_GE(swaps, 0);
+      if (n <= 1)
+        EXPECT_EQ(swaps, 0);
+      else
+        EXPECT_GE(swaps, 0);
     }
   }
   // Already sorted and reversed inputs.
@@ -155,8 +157,8 @@ TEST(BinarySearch, FindIndex) {
   struct Case {
     int target, expected;
   };
-  for (const Case &c : {Case{7, 2}, Case{8, -3}, Case{0, 0}, Case{1, 0}, Case{9, 3}, Case{10, -4},
-                        Case{2, -1}})
+  for (const Case &c :
+       {Case{7, 2}, Case{8, -3}, Case{0, 0}, Case{1, 0}, Case{9, 3}, Case{10, -4}, Case{2, -1}})
     EXPECT_EQ(findIndex(c.target, a, 4, 0), c.expected) << c.target;
   EXPECT_EQ(findIndex(7, a, 0, 0), -1);
 
@@ -165,7 +167,9 @@ TEST(BinarySearch, FindIndex) {
   for (int i = 0; i < 100; i++) v.push_back(2 * i + 10);
   for (int i = 0; i < 100; i++) {
     EXPECT_EQ(findIndex(2 * i + 10, v.data(), 99, 1), i == 0 ? -1 : i);
-    if (i > 0) EXPECT_EQ(findIndex(2 * i + 9, v.data(), 99, 1), -i);
+    if (i > 0) {
+      EXPECT_EQ(findIndex(2 * i + 9, v.data(), 99, 1), -i);
+    }
   }
   EXPECT_EQ(findIndex(1000, v.data(), 99, 1), -100);
 }
@@ -180,12 +184,15 @@ TEST(BinarySearch, FindIndexExOnRecords) {
     MYBOOL descending;
     int expected;
   };
-  const Case cases[] = {{3.0, &asc, FALSE, 6},  {3.25, &asc, FALSE, -7}, {20, &asc, FALSE, -20},
-                        {3.0, &desc, TRUE, 13}, {3.25, &desc, TRUE, -13}};
+  const Case cases[] = {{3.0, &asc, FALSE, 6},
+                        {3.25, &asc, FALSE, -7},
+                        {20, &asc, FALSE, -20},
+                        {3.0, &desc, TRUE, 13},
+                        {3.25, &desc, TRUE, -13}};
   for (const Case &c : cases)
-    EXPECT_EQ(findIndexEx(&c.target, c.array->data(), 20, 0, sizeof(REAL), compareREAL,
-                          c.descending),
-              c.expected)
+    EXPECT_EQ(
+        findIndexEx(&c.target, c.array->data(), 20, 0, sizeof(REAL), compareREAL, c.descending),
+        c.expected)
         << c.target;
 }
 
@@ -193,12 +200,14 @@ TEST(IntegerHelpers, GcdWithCoefficients) {
   struct Case {
     long long a, b, g;
   };
-  const Case cases[] = {{12, -18, 6}, {-12, 18, 6}, {35, 64, 1},  {7, 7, 7},
-                        {1LL << 40, 6, 2}, {-9, -6, 3}, {0, 5, -1}, {5, 0, -1}};
+  const Case cases[] = {{12, -18, 6},      {-12, 18, 6}, {35, 64, 1}, {7, 7, 7},
+                        {1LL << 40, 6, 2}, {-9, -6, 3},  {0, 5, -1},  {5, 0, -1}};
   for (const Case &c : cases) {
     long long x = 99, y = 99;
     EXPECT_EQ(gcd(c.a, c.b, &x, &y), c.g) << c.a << "," << c.b;
-    if (c.g > 0) EXPECT_EQ(x * c.a + y * c.b, c.g) << c.a << "," << c.b;
+    if (c.g > 0) {
+      EXPECT_EQ(x * c.a + y * c.b, c.g) << c.a << "," << c.b;
+    }
   }
   EXPECT_EQ(gcd(84, 36, nullptr, nullptr), 12);
 }
@@ -209,9 +218,15 @@ TEST(IntegerHelpers, IntpowAndMod) {
     int exponent;
     long long expected;
   };
-  const Case cases[] = {{2, 10, 1024},  {2, -1, 0}, {-3, 3, -27}, {5, 0, 1},
-                        {1, -5, 1},     {-1, -3, -1}, {10, 18, 1000000000000000000LL},
-                        {10, 19, LLONG_MAX}, {-10, 19, LLONG_MIN}};
+  const Case cases[] = {{2, 10, 1024},
+                        {2, -1, 0},
+                        {-3, 3, -27},
+                        {5, 0, 1},
+                        {1, -5, 1},
+                        {-1, -3, -1},
+                        {10, 18, 1000000000000000000LL},
+                        {10, 19, LLONG_MAX},
+                        {-10, 19, LLONG_MIN}};
   for (const Case &c : cases) EXPECT_EQ(intpow(c.base, c.exponent), c.expected);
   EXPECT_EQ(mod(7, 3), 1);
   EXPECT_EQ(mod(-7, 3), -1);
@@ -250,7 +265,9 @@ TEST(TextHelpers, SharedLibraryName) {
   for (const Case &c : cases) {
     char buf[64] = "untouched";
     EXPECT_EQ(so_stdname(buf, c.name, c.buflen) != 0, c.ok) << c.name;
-    if (c.ok) EXPECT_STREQ(buf, c.expected);
+    if (c.ok) {
+      EXPECT_STREQ(buf, c.expected);
+    }
   }
   char buf[8];
   EXPECT_FALSE(so_stdname(buf, nullptr, 8));
@@ -259,6 +276,7 @@ TEST(TextHelpers, SharedLibraryName) {
 TEST(Clock, TimeNowIsCalendarSeconds) {
   REAL t0 = timeNow();
   EXPECT_NEAR(t0, static_cast<REAL>(std::time(nullptr)), 2.0);
+  EXPECT_EQ(t0, std::floor(t0));  // whole seconds
   EXPECT_GE(timeNow(), t0);
 }
 

@@ -1,8 +1,6 @@
 // lp_utils_test.cpp - allocation helpers, the work-vector pool and the numeric helpers.
 #include "support/lp_utils.h"
 
-#include "model/lp_model.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -12,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/lp_model.h"
 
 namespace {
 
@@ -66,8 +66,11 @@ TEST(AllocHelpers, EveryTypeAndNonPositiveCountsSucceed) {
     int count;
     int mode;
   };
-  for (const Case &c : std::vector<Case>{{0, ALLOC_NEW}, {0, ALLOC_CLEAR}, {-5, ALLOC_RESIZE},
-                                         {7, ALLOC_CLEAR}, {7, ALLOC_RESIZE_CLEAR}}) {
+  for (const Case &c : std::vector<Case>{{0, ALLOC_NEW},
+                                         {0, ALLOC_CLEAR},
+                                         {-5, ALLOC_RESIZE},
+                                         {7, ALLOC_CLEAR},
+                                         {7, ALLOC_RESIZE_CLEAR}}) {
     SCOPED_TRACE(c.count);
     char *a = nullptr;
     MYBOOL *b = nullptr;
@@ -203,7 +206,8 @@ TEST(WorkPool, GrowsPastItsListCapacityAndFreesEverything) {
   }
   EXPECT_EQ(pool->count, 25);
   EXPECT_GE(pool->size, 25);
-  for (size_t i = 0; i < held.size(); i += 2) EXPECT_TRUE(mempool_releaseVector(pool, held[i], FALSE));
+  for (size_t i = 0; i < held.size(); i += 2)
+    EXPECT_TRUE(mempool_releaseVector(pool, held[i], FALSE));
   // A request for zero elements still reuses a released vector rather than growing.
   mempool_obtainVector(pool, 0, 8);
   EXPECT_EQ(pool->count, 25);
@@ -250,9 +254,9 @@ TEST(NumericHelpers, RestoreINT) {
     REAL value, tol, expected;
   };
   const Case cases[] = {
-      {2.9999995, 1e-6, 3},    {2.5, 1e-6, 2.5},       {-1.0000004, 1e-6, -1},
-      {-2.9999995, 1e-6, -3},  {4.0000002, 1e-6, 4},   {7, 1e-6, 7},
-      {0.3, 0.5, 0},           {0.75, 0.3, 1},         {-0.75, 0.3, -1},
+      {2.9999995, 1e-6, 3},   {2.5, 1e-6, 2.5},     {-1.0000004, 1e-6, -1},
+      {-2.9999995, 1e-6, -3}, {4.0000002, 1e-6, 4}, {7, 1e-6, 7},
+      {0.3, 0.5, 0},          {0.75, 0.3, 1},       {-0.75, 0.3, -1},
   };
   for (const Case &c : cases) EXPECT_EQ(restoreINT(c.value, c.tol), c.expected) << c.value;
 }
@@ -287,7 +291,7 @@ TEST(NumericHelpers, IsINTUsesTheModelTolerance) {
     REAL value;
     bool integral;
   };
-  const Case cases[] = {{4.00000001, true}, {4.001, false}, {3.99999999, true},
+  const Case cases[] = {{4.00000001, true},  {4.001, false}, {3.99999999, true},
                         {-4.00000001, true}, {0, true},      {0.5, false}};
   for (const Case &c : cases) EXPECT_EQ(isINT(m.lp.get(), c.value) != 0, c.integral) << c.value;
   m.lp->epsint = 1e-2;
@@ -334,9 +338,9 @@ TEST(NumericHelpers, SearchFor) {
     int expected;
   };
   const Case cases[] = {
-      {2, sorted, 10, 1, FALSE, 1},  {20, sorted, 10, 1, FALSE, 10}, {12, sorted, 10, 1, FALSE, 6},
+      {2, sorted, 10, 1, FALSE, 1},   {20, sorted, 10, 1, FALSE, 10}, {12, sorted, 10, 1, FALSE, 6},
       {13, sorted, 10, 1, FALSE, -1}, {-1, sorted, 10, 1, FALSE, -1}, {5, mags, 5, 0, TRUE, 3},
-      {-3, mags, 5, 0, TRUE, 2},     {5, mags, 5, 0, FALSE, -1},     {2, sorted, 0, 1, FALSE, -1},
+      {-3, mags, 5, 0, TRUE, 2},      {5, mags, 5, 0, FALSE, -1},     {2, sorted, 0, 1, FALSE, -1},
   };
   for (const Case &c : cases)
     EXPECT_EQ(searchFor(c.target, c.array, c.size, c.offset, c.absolute), c.expected) << c.target;
@@ -358,9 +362,9 @@ TEST(NumericHelpers, CompBits) {
       {{0, 0, 0, 0, 0x10}, {0, 0, 0, 0, 0}, -5, 1},
       {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0x80}, -5, -1},
       {{0x01, 0, 0, 0, 0}, {0, 0, 0, 0, 0x80}, -5, -2},
-      {{0x03}, {0x01}, 2, 1},               // 2 bits: one byte
-      {{0x00, 0x01}, {0x00, 0x00}, 9, 1},   // 9 bits reach the second byte
-      {{0x00, 0x01}, {0x00, 0x00}, 8, 0},   // 8 bits do not
+      {{0x03}, {0x01}, 2, 1},              // 2 bits: one byte
+      {{0x00, 0x01}, {0x00, 0x00}, 9, 1},  // 9 bits reach the second byte
+      {{0x00, 0x01}, {0x00, 0x00}, 8, 0},  // 8 bits do not
       {{0x0F}, {0xF0}, 0, 0},
   };
   for (const Case &c : cases)
