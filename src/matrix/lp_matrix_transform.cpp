@@ -45,8 +45,13 @@ inline void push_element(sparsematrix *to, int colnr, int row, REAL value) {
 }  // namespace
 
 MYBOOL mat_transpose(sparsematrix *mat) {
-  if (mat == nullptr || !mat_validate(mat)) return FALSE;
+  if (mat == nullptr) return FALSE;
   lpmodel *lp = mat->lp;
+  if (mat->col_marks != nullptr) {
+    report(lp, MSG_SEVERE, "mat_transpose: Columns await compaction\n");
+    return FALSE;
+  }
+  if (!mat_validate(mat)) return FALSE;
   const int nz = mat_nonzeros(mat);
   // Rows 1..rows become columns 1..rows; row 0 would have to become a column
   // 0, which does not exist, so its elements make the transposition fail.

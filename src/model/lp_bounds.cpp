@@ -15,9 +15,13 @@
 namespace {
 
 // Negation that never produces -0: a stored zero stays +0.
-inline REAL negated(REAL value) { return value == 0 ? 0 : -value; }
+inline REAL negated(REAL value) {
+  return value == 0 ? 0 : -value;
+}
 
-inline REAL zero_eps(const lpmodel *lp) { return lp->matrix->zero_eps; }
+inline REAL zero_eps(const lpmodel *lp) {
+  return lp->matrix->zero_eps;
+}
 
 inline REAL clamp_infinity(const lpmodel *lp, REAL value) {
   if (value >= lp->infinity) return lp->infinity;
@@ -49,8 +53,12 @@ bool stored_negated(lpmodel *lp, int rownr) {
   return rownr == 0 ? !is_maxim(lp) : is_chsign(lp, rownr) != FALSE;
 }
 
-inline bool is_eq_code(int code) { return (code & ROWTYPE_CONSTRAINT) == ROWTYPE_EQ; }
-inline bool is_chsign_code(int code) { return (code & ROWTYPE_CONSTRAINT) == ROWTYPE_CHSIGN; }
+inline bool is_eq_code(int code) {
+  return (code & ROWTYPE_CONSTRAINT) == ROWTYPE_EQ;
+}
+inline bool is_chsign_code(int code) {
+  return (code & ROWTYPE_CONSTRAINT) == ROWTYPE_CHSIGN;
+}
 
 // Constraint type codes accepted by set_constr_type: FR (0), or a code with
 // one of the LE / GE bits set; negative codes are not types.
@@ -390,8 +398,7 @@ MYBOOL set_rh_upper(lpmodel *lp, int rownr, REAL value) {
       if (std::fabs(r) < lp->epsel) {
         r = 0;
       } else if (r < 0) {
-        report(lp, IMPORTANT, "set_rh_upper: Negative bound set for constraint %d made 0\n",
-               rownr);
+        report(lp, IMPORTANT, "set_rh_upper: Negative bound set for constraint %d made 0\n", rownr);
         r = 0;
       }
       range = clamp_infinity(lp, r);
@@ -417,8 +424,7 @@ MYBOOL set_rh_lower(lpmodel *lp, int rownr, REAL value) {
       if (std::fabs(r) < lp->epsel) {
         r = 0;
       } else if (r < 0) {
-        report(lp, IMPORTANT, "set_rh_lower: Negative bound set for constraint %d made 0\n",
-               rownr);
+        report(lp, IMPORTANT, "set_rh_lower: Negative bound set for constraint %d made 0\n", rownr);
         r = 0;
       }
       range = clamp_infinity(lp, r);
@@ -487,9 +493,9 @@ int get_constr_class(lpmodel *lp, int rownr) {
 
 const char *get_str_constr_class(lpmodel *lp, int con_class) {
   (void)lp;
-  static const char *const kNames[] = {
-      "Unknown",       "Objective",     "General REAL", "General MIP", "General INT", "General BIN",
-      "Knapsack INT",  "Knapsack BIN",  "Set packing",  "Set cover",   "GUB"};
+  static const char *const kNames[] = {"Unknown",     "Objective",   "General REAL", "General MIP",
+                                       "General INT", "General BIN", "Knapsack INT", "Knapsack BIN",
+                                       "Set packing", "Set cover",   "GUB"};
   return con_class >= 0 && con_class <= ROWCLASS_GUB ? kNames[con_class] : "Error";
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 // Bucket counts: primes, each table takes the first one above its request.
 constexpr int kBucketCounts[] = {
-    8629,    10007,   15289,   25303,   34843,   65269,   99709,   129403,  147673,  166669,
-    201403,  222163,  242729,  261431,  303491,  320237,  402761,  501131,  602309,  701507,
-    800999,  900551,  1000619, 1100837, 1200359, 1300021, 1400017, 1500007, 1750009, 2000003,
+    8629,    10007,   15289,   25303,   34843,   65269,   99709,   129403,  147673,      166669,
+    201403,  222163,  242729,  261431,  303491,  320237,  402761,  501131,  602309,      701507,
+    800999,  900551,  1000619, 1100837, 1200359, 1300021, 1400017, 1500007, 1750009,     2000003,
     2500009, 3000017, 4000037, 5000011, 6000011, 7000003, 8000009, 9000011, HASH_MAXSIZE};
 constexpr int kMinRequest = 5000;
 
@@ -190,4 +190,6 @@ hash_table *copy_hash_table(hash_table *ht, hash_entry **list, int newsize) {
   return copy;
 }
 
-int hash_count(const hash_table *ht) { return ht == nullptr ? 0 : ht->count - ht->base + 1; }
+int hash_count(const hash_table *ht) {
+  return ht == nullptr ? 0 : ht->count - ht->base + 1;
+}

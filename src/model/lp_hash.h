@@ -18,11 +18,11 @@
 #include "model/lp_types.h"
 
 struct hash_entry {
-  char *name;             // owned copy of the text
-  int index;              // the row or column number the name belongs to
-  hash_entry *next;       // next entry in the same bucket
-  hash_entry *nextelem;   // next entry in insertion order
-  hash_entry *prevelem;   // previous entry in insertion order
+  char *name;            // owned copy of the text
+  int index;             // the row or column number the name belongs to
+  hash_entry *next;      // next entry in the same bucket
+  hash_entry *nextelem;  // next entry in insertion order
+  hash_entry *prevelem;  // previous entry in insertion order
 };
 
 struct hash_table {

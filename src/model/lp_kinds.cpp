@@ -87,8 +87,7 @@ MYBOOL set_binary(lpmodel *lp, int colnr, MYBOOL must_be_bin) {
 MYBOOL is_binary(lpmodel *lp, int colnr) {
   if (!column_ok(lp, colnr, "is_binary: Column %d out of range\n")) return FALSE;
   if (!(lp->var_type[colnr] & ISINTEGER)) return FALSE;
-  return get_lowbo(lp, colnr) == 0 && std::fabs(get_upbo(lp, colnr) - 1) < lp->epsb ? TRUE
-                                                                                     : FALSE;
+  return get_lowbo(lp, colnr) == 0 && std::fabs(get_upbo(lp, colnr) - 1) < lp->epsb ? TRUE : FALSE;
 }
 
 MYBOOL set_semicont(lpmodel *lp, int colnr, MYBOOL must_be_sc) {

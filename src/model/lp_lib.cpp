@@ -1,5 +1,4 @@
 // lp_lib.cpp - model lifecycle: creation, copying, sizing, capacity growth and release.
-#include "factor/bfp/lp_BFP.h"
 #include "model/lp_lib.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "factor/bfp/lp_BFP.h"
 #include "matrix/lp_matrix.h"
 #include "model/lp_model.h"
 #include "model/lp_names.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "model/lp_bounds.h"
 #include "model/lp_lib.h"
 #include "model/lp_report.h"
-#include "model/lp_bounds.h"
 #include "support/lp_linklist.h"
 #include "support/lp_utils.h"
 
@@ -35,7 +35,9 @@ namespace {
 constexpr int kRows = 0;
 constexpr int kCols = 1;
 
-hash_entry **&list_of(lpmodel *lp, int dim) { return dim == kRows ? lp->row_names : lp->col_names; }
+hash_entry **&list_of(lpmodel *lp, int dim) {
+  return dim == kRows ? lp->row_names : lp->col_names;
+}
 hash_table *&table_of(lpmodel *lp, int dim) {
   return dim == kRows ? lp->row_name_hash : lp->col_name_hash;
 }
@@ -149,13 +151,15 @@ MYBOOL set_name(lpmodel *lp, int dim, int index, const char *name) {
   const bool isrow = dim == kRows;
   const int count = isrow ? lp->rows : lp->columns;
   if (index < (isrow ? 0 : 1) || index > count + 1) {
-    report(lp, IMPORTANT, isrow ? "set_row_name: Row %d out of range" : "set_col_name: Column %d out of range",
+    report(lp, IMPORTANT,
+           isrow ? "set_row_name: Row %d out of range" : "set_col_name: Column %d out of range",
            index);
     return FALSE;
   }
   if (name == nullptr) {
-    report(lp, IMPORTANT, isrow ? "set_row_name: No name given for row %d\n"
-                                : "set_col_name: No name given for column %d\n",
+    report(lp, IMPORTANT,
+           isrow ? "set_row_name: No name given for row %d\n"
+                 : "set_col_name: No name given for column %d\n",
            index);
     return FALSE;
   }
@@ -193,14 +197,16 @@ const char *get_origname(lpmodel *lp, int dim, int k) {
   const long long k_abs = k < 0 ? -static_cast<long long>(k) : k;
   if (!neg_ok || k_abs > limit || (!isrow && k_abs < 1)) {
     report(lp, IMPORTANT,
-           isrow ? "get_origrow_name: Row %d out of range" : "get_origcol_name: Column %d out of range",
+           isrow ? "get_origrow_name: Row %d out of range"
+                 : "get_origcol_name: Column %d out of range",
            k);
     return nullptr;
   }
   if (k < 0 && k_abs > count) {
     // An item without an original number is named by its current index.
     report(lp, IMPORTANT,
-           isrow ? "get_origrow_name: Row %d out of range" : "get_origcol_name: Column %d out of range",
+           isrow ? "get_origrow_name: Row %d out of range"
+                 : "get_origcol_name: Column %d out of range",
            k);
     return nullptr;
   }
@@ -313,8 +319,8 @@ int find_var(lpmodel *lp, const char *name, MYBOOL verbose) {
   return -1;
 }
 
-void del_varnameex(lpmodel *lp, hash_entry **list, int items, hash_table *ht, int varnr,
-                   int count, linklist *varmap) {
+void del_varnameex(lpmodel *lp, hash_entry **list, int items, hash_table *ht, int varnr, int count,
+                   linklist *varmap) {
   if (!lp->names_used || list == nullptr || ht == nullptr) return;
   const int dim = list == lp->row_names ? kRows : kCols;
   const int base = dim == kRows ? 1 : 1;  // the objective row is never deleted
@@ -352,10 +358,18 @@ MYBOOL set_row_name(lpmodel *lp, int rownr, const char *new_name) {
 MYBOOL set_col_name(lpmodel *lp, int colnr, const char *new_name) {
   return set_name(lp, kCols, colnr, new_name);
 }
-const char *get_row_name(lpmodel *lp, int rownr) { return get_name(lp, kRows, rownr); }
-const char *get_col_name(lpmodel *lp, int colnr) { return get_name(lp, kCols, colnr); }
-const char *get_origrow_name(lpmodel *lp, int rownr) { return get_origname(lp, kRows, rownr); }
-const char *get_origcol_name(lpmodel *lp, int colnr) { return get_origname(lp, kCols, colnr); }
+const char *get_row_name(lpmodel *lp, int rownr) {
+  return get_name(lp, kRows, rownr);
+}
+const char *get_col_name(lpmodel *lp, int colnr) {
+  return get_name(lp, kCols, colnr);
+}
+const char *get_origrow_name(lpmodel *lp, int rownr) {
+  return get_origname(lp, kRows, rownr);
+}
+const char *get_origcol_name(lpmodel *lp, int colnr) {
+  return get_origname(lp, kCols, colnr);
+}
 
 int get_nameindex(lpmodel *lp, const char *varname, MYBOOL isrow) {
   return isrow ? find_row(lp, varname) : find_var(lp, varname, FALSE);

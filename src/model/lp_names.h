@@ -44,8 +44,7 @@ MYBOOL grow_rowcol_names(lpmodel *lp, MYBOOL isrow, int newalloc);
 // entry even when another slot already holds that text. TRUE when a new entry
 // was created. Success shows as list[index] holding the text; on failure
 // (memory) the slot keeps its old entry.
-MYBOOL rename_var(lpmodel *lp, int index, const char *new_name, hash_entry **list,
-                  hash_table **ht);
+MYBOOL rename_var(lpmodel *lp, int index, const char *new_name, hash_entry **list, hash_table **ht);
 
 // Current number of the named row / column, or -1 (no storage, unknown
 // name). find_var reports "find_var: Unknown variable name '%s'\n" at level 2
@@ -63,5 +62,5 @@ int find_var(lpmodel *lp, const char *name, MYBOOL verbose);
 // an item with an original number is kept for get_orig*_name), survivors move
 // down to their new slots with their index lowered accordingly, and the
 // freed tail slots are emptied. Nothing happens without name storage.
-void del_varnameex(lpmodel *lp, hash_entry **list, int items, hash_table *ht, int varnr,
-                   int count, linklist *varmap);
+void del_varnameex(lpmodel *lp, hash_entry **list, int items, hash_table *ht, int varnr, int count,
+                   linklist *varmap);

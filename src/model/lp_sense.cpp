@@ -8,7 +8,9 @@
 namespace {
 
 // Negation that never produces -0: a stored zero stays +0.
-inline REAL negated(REAL value) { return value == 0 ? 0 : -value; }
+inline REAL negated(REAL value) {
+  return value == 0 ? 0 : -value;
+}
 
 }  // namespace
 
@@ -62,15 +64,25 @@ int set_sense(lpmodel *lp, MYBOOL maximize) {
   return lp->row_type[0];
 }
 
-void set_maxim(lpmodel *lp) { set_sense(lp, TRUE); }
-void set_minim(lpmodel *lp) { set_sense(lp, FALSE); }
+void set_maxim(lpmodel *lp) {
+  set_sense(lp, TRUE);
+}
+void set_minim(lpmodel *lp) {
+  set_sense(lp, FALSE);
+}
 MYBOOL is_maxim(lpmodel *lp) {
   // Bit value 2 of the objective row code marks maximisation.
   return lp->row_type != nullptr && (lp->row_type[0] & ROWTYPE_GE) != 0;
 }
 
-void set_infinite(lpmodel *lp, REAL infinity) { set_infiniteex(lp, infinity, FALSE); }
-REAL get_infinite(lpmodel *lp) { return lp->infinity; }
-MYBOOL is_infinite(lpmodel *lp, REAL value) { return std::fabs(value) >= lp->infinity; }
+void set_infinite(lpmodel *lp, REAL infinity) {
+  set_infiniteex(lp, infinity, FALSE);
+}
+REAL get_infinite(lpmodel *lp) {
+  return lp->infinity;
+}
+MYBOOL is_infinite(lpmodel *lp, REAL value) {
+  return std::fabs(value) >= lp->infinity;
+}
 
 }  // extern "C"

@@ -407,14 +407,10 @@ TEST(Ranges, RangeTurnsRowsIntoEqualitiesAndEqualitiesIntoIntervals) {
     int newtype;
     REAL lower, upper;
   } cases[] = {
-      {"zero range on LE", LE, 5, 0, EQ, 5, 5},
-      {"range below epsb", GE, 5, 1e-11, EQ, 5, 5},
-      {"EQ opens upwards", EQ, 5, 2, GE, 5, 7},
-      {"EQ opens downwards", EQ, 5, -2, LE, 3, 5},
-      {"LE gets a range", LE, 5, 3, LE, 2, 5},
-      {"LE with a negative delta", LE, 5, -3, LE, 2, 5},
-      {"GE gets a range", GE, 5, 3, GE, 5, 8},
-      {"infinite range", LE, 5, 1e31, LE, -1e30, 5},
+      {"zero range on LE", LE, 5, 0, EQ, 5, 5}, {"range below epsb", GE, 5, 1e-11, EQ, 5, 5},
+      {"EQ opens upwards", EQ, 5, 2, GE, 5, 7}, {"EQ opens downwards", EQ, 5, -2, LE, 3, 5},
+      {"LE gets a range", LE, 5, 3, LE, 2, 5},  {"LE with a negative delta", LE, 5, -3, LE, 2, 5},
+      {"GE gets a range", GE, 5, 3, GE, 5, 8},  {"infinite range", LE, 5, 1e31, LE, -1e30, 5},
   };
   for (const Case &c : cases) {
     Model lp = make(1, 1);
@@ -459,8 +455,8 @@ TEST(Ranges, IntervalEndsMoveOneEndAndKeepTheOther) {
     if (c.range < 1e30) {
       ASSERT_TRUE(set_rh_range(lp.get(), 1, c.range));
     }
-    const MYBOOL ok = c.op == 0 ? set_rh_upper(lp.get(), 1, c.value)
-                                : set_rh_lower(lp.get(), 1, c.value);
+    const MYBOOL ok =
+        c.op == 0 ? set_rh_upper(lp.get(), 1, c.value) : set_rh_lower(lp.get(), 1, c.value);
     EXPECT_EQ(ok, c.ok) << c.what;
     EXPECT_EQ(get_rh_lower(lp.get(), 1), c.lower) << c.what;
     EXPECT_EQ(get_rh_upper(lp.get(), 1), c.upper) << c.what;

@@ -11,8 +11,9 @@ namespace {
 TEST(HashTable, BucketCountIsTheFirstListedPrimeAboveTheRequest) {
   struct Case {
     int request, buckets;
-  } cases[] = {{0, 8629}, {5000, 8629}, {8628, 8629}, {8629, 10007}, {10007, 15289},
-               {1000000, 1000619}, {9999990, 9999991}, {9999991, 9999991}, {50000000, 9999991}};
+  } cases[] = {{0, 8629},          {5000, 8629},       {8628, 8629},
+               {8629, 10007},      {10007, 15289},     {1000000, 1000619},
+               {9999990, 9999991}, {9999991, 9999991}, {50000000, 9999991}};
   for (const Case &c : cases) {
     hash_table *ht = create_hash_table(c.request, 1);
     ASSERT_NE(ht, nullptr);
@@ -35,7 +36,9 @@ TEST(HashTable, HashValueMatchesTheSignedByteDefinitionForEveryByte) {
                {"R1", 1361, 1361},
                {"quoril", 3224, 6642536},
                {"\xff", 4283, 8435449},
-               {"\x80" "abc", 5983, 7884893},
+               {"\x80"
+                "abc",
+                5983, 7884893},
                {"abcdefghijklmnopqrstuvwxyz", 2014, 7972232},
                {"x\xe9y\xff\xfe", 454, 7801070}};
   for (const Case &c : cases) {

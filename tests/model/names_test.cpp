@@ -22,7 +22,9 @@ Model make(int rows, int columns) {
   return lp;
 }
 
-std::string str(const char *text) { return text == nullptr ? "(null)" : text; }
+std::string str(const char *text) {
+  return text == nullptr ? "(null)" : text;
+}
 
 TEST(Names, DefaultNamesWithoutStorage) {
   Model lp = make(3, 2);
