@@ -9,12 +9,11 @@ jobs=${QUORIL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 echo "== release build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
-(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build" && ctest --output-on-failure --no-tests=error -j "$jobs")
 
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIL_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export QUORIL_SANITIZED=1
-(cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build-sanitize" && ctest --output-on-failure --no-tests=error -j "$jobs")
 echo "== all tests passed"

@@ -11,6 +11,7 @@
 
 #include "factor/bfp/lp_BFP.h"
 #include "matrix/lp_matrix.h"
+#include "mip/lp_SOS.h"
 #include "model/lp_model.h"
 #include "model/lp_names.h"
 #include "model/lp_report.h"
@@ -49,18 +50,6 @@ bool capacity_for(lpmodel *lp, const char *who, long long matcap, long long need
   }
   *cap = static_cast<int>(c);
   return true;
-}
-
-// Unscaling of stored values into caller units: rows divide by their
-// factor, columns multiply; infinite magnitudes are never scaled.
-REAL unscaled_value(const lpmodel *lp, REAL value, int index) {
-  if (std::fabs(value) >= lp->infinity) return value < 0 ? -lp->infinity : lp->infinity;
-  if (!lp->scaling_used || lp->scalars == nullptr) return value;
-  return index <= lp->rows ? value / lp->scalars[index] : value * lp->scalars[index];
-}
-REAL unscaled_mat(const lpmodel *lp, REAL value, int rownr, int colnr) {
-  if (!lp->scaling_used || lp->scalars == nullptr) return value;
-  return value / (lp->scalars[rownr] * lp->scalars[lp->rows + colnr]);
 }
 
 // Defaults of combined-index entries first..last (no longer in use or new).
@@ -282,6 +271,8 @@ void fill_entry_tables(lpmodel *lp) {
   e.set_trace = entry(&set_trace);
   e.set_verbose = entry(&set_verbose);
   e.unscale = entry(&unscale);
+  e.add_SOS = entry(&add_SOS);
+  e.is_SOS_var = entry(&is_SOS_var);
 
   // Rows, columns, objective and index maps.
   e.add_column = entry(&add_column);
@@ -651,6 +642,8 @@ void delete_lp(lpmodel *lp) {
   release(lp, &lp->nzdrow);
   release(lp, &lp->row_type);
   release(lp, &lp->sos_priority);
+  free_SOSgroup(&lp->SOS);
+  free_SOSgroup(&lp->GUB);
   release(lp, &lp->scalars);
   release(lp, &lp->lag_rhs);
   release(lp, &lp->lag_type);

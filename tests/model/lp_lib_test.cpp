@@ -110,7 +110,8 @@ TEST(MakeLp, DimensionsAndInitialState) {
     EXPECT_EQ(m->presolve_undo->orig_rows, 0);
     EXPECT_EQ(m->presolve_undo->orig_columns, 0);
     EXPECT_NE(m->rejectpivot, nullptr);
-    EXPECT_EQ(m->bfp, nullptr);
+    ASSERT_NE(m->bfp, nullptr);  // the built-in factorization package is selected
+    EXPECT_EQ(m->hBFP, nullptr);
     EXPECT_GT(m->time_created, 0);
     for (int i = 1; i <= c.rows; i++) {
       EXPECT_EQ(m->row_type[i], ROWTYPE_EMPTY);

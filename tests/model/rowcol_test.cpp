@@ -156,7 +156,8 @@ void expect_reads_back(lpmodel *lp, const Data &d) {
     ASSERT_EQ(n, nz) << at;
     for (int k = 0; k < n; k++) expect_close(d.coef(i, idx[k]), v[k], at + " sparse");
     if (i > 0) {
-      EXPECT_EQ(lp->row_type[i], d.type[i]) << at;
+      EXPECT_EQ(get_constr_type(lp, i), d.type[i]) << at;
+      expect_close(d.rhs[i], get_rh(lp, i), at + " rhs");
     }
   }
   for (int j = 1; j <= d.cols; j++) {
@@ -577,6 +578,66 @@ TEST(RowCol, BadInputFailsWithAMessageAndChangesNothing) {
     // A well-formed call still works afterwards.
     EXPECT_TRUE(str_add_constraint(lp.get(), "1 1 1", LE, 5)) << c.what;
     EXPECT_EQ(get_Nrows(lp.get()), before.rows + 1) << c.what;
+  }
+}
+
+TEST(CopyLp, CopiesRowsColumnsBoundsKindsAndNamesInCallerUnits) {
+  Data d;
+  Model src = build(d, Form::RowsSparse, true);
+  lpmodel *lp = src.get();
+  ASSERT_TRUE(set_rh(lp, 0, 2.5));
+  ASSERT_TRUE(set_rh_range(lp, 2, 5));
+  ASSERT_TRUE(append_rows(lp, 1));  // a row whose type was never set
+  d.rows = 4;
+  d.a.push_back({0, 0, 0, 0, 0});
+  d.type.push_back(0);
+  d.rhs.push_back(0);
+  ASSERT_TRUE(set_binary(lp, 1, TRUE));
+  ASSERT_TRUE(set_int(lp, 2, TRUE));
+  ASSERT_TRUE(set_bounds(lp, 2, -3, 8));
+  ASSERT_TRUE(set_semicont(lp, 3, TRUE));
+  ASSERT_TRUE(set_upbo(lp, 3, 10));
+  ASSERT_TRUE(set_unbounded(lp, 4));
+  ASSERT_TRUE(set_row_name(lp, 1, "supply"));
+  ASSERT_TRUE(set_col_name(lp, 4, "free_x"));
+  set_scaling(lp, SCALE_GEOMETRIC + SCALE_EQUILIBRATE + SCALE_INTEGERS);
+  auto_scale(lp);
+  ASSERT_TRUE(lp->scaling_used);
+
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass == 0 ? "plain source" : "source in row-entry mode");
+    if (pass == 1) {
+      undoscale(lp);
+      ASSERT_TRUE(set_add_rowmode(lp, TRUE));
+    }
+    Model copy(copy_lp(lp));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(is_add_rowmode(lp), pass == 1 ? TRUE : FALSE) << "the source keeps its mode";
+    if (pass == 1) {
+      ASSERT_TRUE(set_add_rowmode(lp, FALSE));
+    }
+    lpmodel *cp = copy.get();
+    EXPECT_FALSE(cp->scaling_used);
+    EXPECT_TRUE(is_maxim(cp));
+    expect_reads_back(cp, d);
+    expect_close(get_rh(lp, 0), get_rh(cp, 0), "objective constant");
+    for (int i = 1; i <= d.rows; i++) {
+      EXPECT_EQ(get_constr_type(cp, i), get_constr_type(lp, i)) << i;
+      expect_close(get_rh_range(lp, i), get_rh_range(cp, i), "range " + std::to_string(i));
+      EXPECT_STREQ(get_row_name(cp, i), get_row_name(lp, i)) << i;
+    }
+    EXPECT_EQ(cp->equalities, lp->equalities);
+    for (int j = 1; j <= d.cols; j++) {
+      expect_close(get_lowbo(lp, j), get_lowbo(cp, j), "lower " + std::to_string(j));
+      expect_close(get_upbo(lp, j), get_upbo(cp, j), "upper " + std::to_string(j));
+      EXPECT_EQ(is_int(cp, j), is_int(lp, j)) << j;
+      EXPECT_EQ(is_binary(cp, j), is_binary(lp, j)) << j;
+      EXPECT_EQ(is_semicont(cp, j), is_semicont(lp, j)) << j;
+      EXPECT_STREQ(get_col_name(cp, j), get_col_name(lp, j)) << j;
+    }
+    EXPECT_EQ(cp->int_count, 2);
+    EXPECT_EQ(cp->sc_count, 1);
+    EXPECT_EQ(get_nameindex(cp, "free_x", FALSE), 4);
   }
 }
 
