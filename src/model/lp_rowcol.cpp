@@ -21,7 +21,9 @@
 namespace {
 
 // Negation that never produces -0.
-inline REAL negated(REAL value) { return value == 0 ? 0 : -value; }
+inline REAL negated(REAL value) {
+  return value == 0 ? 0 : -value;
+}
 
 // The caller's coefficient for a stored one: sign of the row restored,
 // scale factors removed.
@@ -37,7 +39,9 @@ REAL stored_objective(lpmodel *lp, int colnr, REAL value) {
   return is_maxim(lp) ? negated(value) : value;
 }
 
-bool in_row_entry_mode(const lpmodel *lp) { return lp->matrix->row_entry_mode != FALSE; }
+bool in_row_entry_mode(const lpmodel *lp) {
+  return lp->matrix->row_entry_mode != FALSE;
+}
 
 // Validation of a caller's line before anything changes. Sparse input: count
 // pairs with indices in lo..hi, each index at most once, finite values.
@@ -103,7 +107,9 @@ bool check_number(lpmodel *lp, const char *who, REAL value) {
 }
 
 // Counts as the index maps see them when they are not in force.
-void follow_counts(lpmodel *lp) { varmap_follow(lp); }
+void follow_counts(lpmodel *lp) {
+  varmap_follow(lp);
+}
 
 void check_basis_after(lpmodel *lp, const char *message, int a, int b) {
   if (!verify_basis(lp)) report(lp, SEVERE, message, a, b);
@@ -235,8 +241,8 @@ void store_objective(lpmodel *lp, int count, const REAL *row, const int *colno) 
 
 }  // namespace
 
-MYBOOL rowcol_read_numbers(lpmodel *lp, const char *who, const char *text, REAL *values,
-                           int first, int count, bool quoted) {
+MYBOOL rowcol_read_numbers(lpmodel *lp, const char *who, const char *text, REAL *values, int first,
+                           int count, bool quoted) {
   const char *p = text != nullptr ? text : "";
   for (int k = 0; k < count; k++) {
     char *end = nullptr;
@@ -260,8 +266,8 @@ extern "C" {
 // Rows.
 // ---------------------------------------------------------------------------
 
-MYBOOL add_constraintex(lpmodel *lp, int count, const REAL *row, const int *colno,
-                        int constr_type, REAL rh) {
+MYBOOL add_constraintex(lpmodel *lp, int count, const REAL *row, const int *colno, int constr_type,
+                        REAL rh) {
   if (constr_type < LE || constr_type > EQ) {
     report(lp, IMPORTANT, "add_constraintex: Invalid %d constraint type\n", constr_type);
     return FALSE;
@@ -424,8 +430,7 @@ MYBOOL del_constraintex(lpmodel *lp, linklist *rowmap) {
     return FALSE;
   }
   if (in_row_entry_mode(lp)) {
-    report(lp, IMPORTANT,
-           "del_constraintex: Cannot delete constraints while in row entry mode.\n");
+    report(lp, IMPORTANT, "del_constraintex: Cannot delete constraints while in row entry mode.\n");
     return FALSE;
   }
   if (countInactiveLink(rowmap) == 0) return TRUE;
@@ -650,8 +655,7 @@ MYBOOL del_columnex(lpmodel *lp, linklist *colmap) {
       for (int j = 1; j <= lp->columns; j++) {
         const int partner = lp->var_is_free[j];
         if (isActiveLink(colmap, j)) continue;
-        if (partner > 0 && partner != j && partner <= lp->columns &&
-            isActiveLink(colmap, partner))
+        if (partner > 0 && partner != j && partner <= lp->columns && isActiveLink(colmap, partner))
           removeLink(colmap, partner);
       }
       for (int j = 1; j <= lp->columns; j++) {
@@ -722,8 +726,7 @@ MYBOOL set_obj_fnex(lpmodel *lp, int count, const REAL *row, const int *colno) {
     // The dense array has entries 1..count; more than `columns` would write
     // past the objective.
     if (count > lp->columns) {
-      report(lp, IMPORTANT, "set_obj_fnex: Invalid count %d for %d columns\n", count,
-             lp->columns);
+      report(lp, IMPORTANT, "set_obj_fnex: Invalid count %d for %d columns\n", count, lp->columns);
       return FALSE;
     }
     if (lp->columns == 0) return TRUE;
@@ -733,7 +736,9 @@ MYBOOL set_obj_fnex(lpmodel *lp, int count, const REAL *row, const int *colno) {
   return TRUE;
 }
 
-MYBOOL set_obj_fn(lpmodel *lp, const REAL *row) { return set_obj_fnex(lp, 0, row, nullptr); }
+MYBOOL set_obj_fn(lpmodel *lp, const REAL *row) {
+  return set_obj_fnex(lp, 0, row, nullptr);
+}
 
 MYBOOL str_set_obj_fn(lpmodel *lp, const char *row_string) {
   try {
@@ -807,7 +812,9 @@ REAL get_mat_byindex(lpmodel *lp, int matindex, MYBOOL isrow, MYBOOL adjustsign)
   return unscaled_mat(lp, a, row, col);
 }
 
-int get_nonzeros(lpmodel *lp) { return mat_nonzeros(lp->matrix); }
+int get_nonzeros(lpmodel *lp) {
+  return mat_nonzeros(lp->matrix);
+}
 
 // ---------------------------------------------------------------------------
 // Modes and split columns.
@@ -819,7 +826,9 @@ MYBOOL set_add_rowmode(lpmodel *lp, MYBOOL turnon) {
   return mat_transpose(lp->matrix);
 }
 
-MYBOOL is_add_rowmode(lpmodel *lp) { return in_row_entry_mode(lp) ? TRUE : FALSE; }
+MYBOOL is_add_rowmode(lpmodel *lp) {
+  return in_row_entry_mode(lp) ? TRUE : FALSE;
+}
 
 void del_splitvars(lpmodel *lp) {
   if (lp->var_is_free == nullptr) return;

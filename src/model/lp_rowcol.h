@@ -15,5 +15,5 @@
 // (or is not finite) reports "<who>: Bad string <quote>%s<quote>\n" at level 3
 // with the rest of the text, sets status -4 (SOLVE_BAD_INPUT) and returns
 // FALSE; values may then be partly written.
-MYBOOL rowcol_read_numbers(lpmodel *lp, const char *who, const char *text, REAL *values,
-                           int first, int count, bool quoted);
+MYBOOL rowcol_read_numbers(lpmodel *lp, const char *who, const char *text, REAL *values, int first,
+                           int count, bool quoted);

@@ -55,8 +55,7 @@ void compact_entries(T *a, const std::vector<int> &newpos, int n) {
 // a block (first = |base|, delta < 0, limited to 1..n) or as a keep-map over
 // 1..n. Entry 0 is 0; the result's back() is not used. *removed receives the
 // number of deleted items.
-std::vector<int> survivor_positions(int n, int base, int delta, const linklist *map,
-                                    int *removed) {
+std::vector<int> survivor_positions(int n, int base, int delta, const linklist *map, int *removed) {
   std::vector<int> pos(static_cast<std::size_t>(n) + 1, 0);
   int next = 0;
   if (map != nullptr) {
@@ -81,16 +80,15 @@ std::vector<int> combined_positions(const lpmodel *lp, int base, int delta, cons
   int itembase = base < 0 ? -base : base;
   if (!isrows) itembase -= lp->rows;
   if (map != nullptr) itembase = 1;
-  std::vector<int> item = survivor_positions(n, base < 0 ? -itembase : itembase, delta, map,
-                                             removed);
+  std::vector<int> item =
+      survivor_positions(n, base < 0 ? -itembase : itembase, delta, map, removed);
   std::vector<int> idx(static_cast<std::size_t>(lp->total) + 1, 0);
   if (isrows) {
     for (int i = 1; i <= lp->rows; i++) idx[i] = item[i];
     for (int j = 1; j <= lp->columns; j++) idx[lp->rows + j] = lp->rows - *removed + j;
   } else {
     for (int i = 1; i <= lp->rows; i++) idx[i] = i;
-    for (int j = 1; j <= lp->columns; j++)
-      idx[lp->rows + j] = item[j] > 0 ? lp->rows + item[j] : 0;
+    for (int j = 1; j <= lp->columns; j++) idx[lp->rows + j] = item[j] > 0 ? lp->rows + item[j] : 0;
   }
   return idx;
 }
@@ -163,8 +161,8 @@ MYBOOL shift_basis(lpmodel *lp, int base, int delta, linklist *usedmap, MYBOOL i
   }
 
   int removed = 0;
-  const std::vector<int> idx = combined_positions(lp, base, delta, usedmap, isrows != FALSE,
-                                                  &removed);
+  const std::vector<int> idx =
+      combined_positions(lp, base, delta, usedmap, isrows != FALSE, &removed);
   if (removed == 0) return TRUE;
   const int newrows = isrows ? lp->rows - removed : lp->rows;
   const int newtotal = lp->total - removed;
@@ -233,8 +231,8 @@ MYBOOL shift_rowcoldata(lpmodel *lp, int base, int delta, linklist *usedmap, MYB
   }
 
   int removed = 0;
-  const std::vector<int> idx = combined_positions(lp, base, delta, usedmap, isrows != FALSE,
-                                                  &removed);
+  const std::vector<int> idx =
+      combined_positions(lp, base, delta, usedmap, isrows != FALSE, &removed);
   if (removed == 0) return TRUE;
   const int total = lp->total;
   compact_entries(lp->orig_upbo, idx, total);
@@ -319,8 +317,7 @@ MYBOOL shift_coldata(lpmodel *lp, int base, int delta, linklist *usedmap) {
   release_dual_results(lp);
 
   if (delta > 0) {
-    if (base < 1 || base > lp->columns + 1 || lp->columns + delta > lp->columns_alloc)
-      return FALSE;
+    if (base < 1 || base > lp->columns + 1 || lp->columns + delta > lp->columns_alloc) return FALSE;
     const int last = lp->columns;
     if (mat->row_entry_mode)
       mat_shiftrows(mat, base, delta, nullptr);
@@ -440,7 +437,8 @@ MYBOOL shift_coldata(lpmodel *lp, int base, int delta, linklist *usedmap) {
     if (lp->var_priority != nullptr) lp->var_priority[j - 1] = j;
     if (lp->bb_varbranch != nullptr) lp->bb_varbranch[j - 1] = BRANCH_DEFAULT;
   }
-  const int cbase = usedmap != nullptr ? lp->rows + 1 : (base < 0 ? -(lp->rows - base) : lp->rows + base);
+  const int cbase =
+      usedmap != nullptr ? lp->rows + 1 : (base < 0 ? -(lp->rows - base) : lp->rows + base);
   shift_basis(lp, cbase, -removed, usedmap, FALSE);
   shift_rowcoldata(lp, cbase, -removed, usedmap, FALSE);
   inc_columns(lp, -removed);

@@ -95,8 +95,7 @@ void varmap_delete(lpmodel *lp, int base, int delta, linklist *varmap) {
   };
   auto warn_sos = [&](int i) {
     if (i > lp->rows && lp->var_type != nullptr && (lp->var_type[i - lp->rows] & ISSOS))
-      report(lp, SEVERE, "varmap_delete: Deleting variable %d, which is in a SOS!\n",
-             i - lp->rows);
+      report(lp, SEVERE, "varmap_delete: Deleting variable %d, which is in a SOS!\n", i - lp->rows);
   };
 
   if (varmap != nullptr) {
@@ -120,7 +119,8 @@ void varmap_delete(lpmodel *lp, int base, int delta, linklist *varmap) {
 
   // Immediate deletion of the block base..base - delta - 1.
   const bool isrow = base <= lp->rows;
-  const int last = isrow ? std::min(base - delta - 1, lp->rows) : std::min(base - delta - 1, lp->total);
+  const int last =
+      isrow ? std::min(base - delta - 1, lp->rows) : std::min(base - delta - 1, lp->total);
   const int count = last - base + 1;
   if (count <= 0) return;
   for (int i = base; i <= last; i++) {
@@ -146,8 +146,8 @@ void varmap_compact(lpmodel *lp, int prev_rows, int prev_cols) {
   int *c2o = undo->current_to_orig;
   int *o2c = undo->orig_to_current;
   const int prev_total = prev_rows + prev_cols;
-  int ii = 0;       // combined position of the next survivor
-  int rowcount = 0; // survivors among rows / columns
+  int ii = 0;        // combined position of the next survivor
+  int rowcount = 0;  // survivors among rows / columns
   int colcount = 0;
   for (int i = 1; i <= prev_total; i++) {
     const bool isrow = i <= prev_rows;

@@ -22,9 +22,9 @@ struct presolve_undo {
   int orig_rows, orig_columns, orig_total;  // dimensions when the maps started
   int *current_to_orig;
   int *orig_to_current;
-  int map_alloc;        // highest index both maps can hold
-  REAL *fixed_rhs;      // per original row 0..orig_rows, or null
-  REAL *fixed_obj;      // per original column 1..orig_columns, or null
+  int map_alloc;    // highest index both maps can hold
+  REAL *fixed_rhs;  // per original row 0..orig_rows, or null
+  REAL *fixed_obj;  // per original column 1..orig_columns, or null
   MYBOOL removed_obj_nonzero;
   undoladder *deleted_ladder, *primal_ladder, *dual_ladder;  // null until used
 };

@@ -46,10 +46,8 @@ struct MessageLog {
 struct Data {
   int rows = 3, cols = 4;
   std::vector<double> obj{0, 3.0, -2.0, 0.0, 1e-3};  // 1..cols
-  std::vector<std::vector<double>> a{{},
-                                     {0, 1.0, 2.0, 0.0, -4.5},
-                                     {0, 0.0, 1e3, 7.0, 0.25},
-                                     {0, -1.0, 0.0, 3e-2, 1.0}};
+  std::vector<std::vector<double>> a{
+      {}, {0, 1.0, 2.0, 0.0, -4.5}, {0, 0.0, 1e3, 7.0, 0.25}, {0, -1.0, 0.0, 3e-2, 1.0}};
   std::vector<int> type{0, GE, LE, EQ};
   std::vector<double> rhs{0, 4.0, 10.0, -1.5};
   double coef(int i, int j) const { return i == 0 ? obj[j] : a[i][j]; }
@@ -88,13 +86,13 @@ Model build(const Data &d, Form form, bool maximize) {
               idx.push_back(j);
             }
           }
-          EXPECT_TRUE(add_constraintex(lp.get(), (int)v.size(), v.data(), idx.data(), d.type[i],
-                                       d.rhs[i]));
+          EXPECT_TRUE(
+              add_constraintex(lp.get(), (int)v.size(), v.data(), idx.data(), d.type[i], d.rhs[i]));
           break;
         }
         default:
-          EXPECT_TRUE(str_add_constraint(lp.get(), join(d.a[i], 1, d.cols).c_str(), d.type[i],
-                                         d.rhs[i]));
+          EXPECT_TRUE(
+              str_add_constraint(lp.get(), join(d.a[i], 1, d.cols).c_str(), d.type[i], d.rhs[i]));
       }
     }
     if (form == Form::RowsDense) {
@@ -187,7 +185,8 @@ void expect_reads_back(lpmodel *lp, const Data &d) {
   for (int k = 0; k < nz; k++) {
     int *r = nullptr, *c = nullptr;
     mat_get_data(lp, k, TRUE, &r, &c);
-    expect_close(d.coef(*r, *c), get_mat_byindex(lp, k, TRUE, TRUE), "element " + std::to_string(k));
+    expect_close(d.coef(*r, *c), get_mat_byindex(lp, k, TRUE, TRUE),
+                 "element " + std::to_string(k));
   }
 }
 
@@ -229,11 +228,11 @@ TEST_P(RoundTrip, EveryReaderGivesBackTheCallersData) {
   expect_reads_back(lp.get(), d);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, RoundTrip,
-    ::testing::Combine(::testing::Values(Form::RowsDense, Form::RowsSparse, Form::RowsText,
-                                         Form::ColsDense, Form::ColsSparse, Form::ColsText),
-                       ::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Forms, RoundTrip,
+                         ::testing::Combine(::testing::Values(Form::RowsDense, Form::RowsSparse,
+                                                              Form::RowsText, Form::ColsDense,
+                                                              Form::ColsSparse, Form::ColsText),
+                                            ::testing::Bool(), ::testing::Bool()));
 
 TEST(RowCol, InternalFormNegatesGeRowsAndMaximisedObjectiveWithoutNegativeZero) {
   Model lp(make_lp(0, 3));
@@ -376,7 +375,10 @@ struct Snapshot {
   int rows, cols, nz, equalities, int_count;
   std::vector<double> values;
   explicit Snapshot(lpmodel *lp)
-      : rows(lp->rows), cols(lp->columns), nz(get_nonzeros(lp)), equalities(lp->equalities),
+      : rows(lp->rows),
+        cols(lp->columns),
+        nz(get_nonzeros(lp)),
+        equalities(lp->equalities),
         int_count(lp->int_count) {
     for (int i = 0; i <= lp->rows; i++) {
       values.push_back(lp->row_type[i]);
@@ -486,12 +488,9 @@ TEST(RowCol, BadInputFailsWithAMessageAndChangesNothing) {
       {"objective dense count above columns",
        [&](lpmodel *lp) { return !set_obj_fnex(lp, 4, dense_row, nullptr); },
        "set_obj_fnex: Invalid count 4", 0},
-      {"objective null", [&](lpmodel *lp) { return !set_obj_fn(lp, nullptr); }, "set_obj_fnex",
-       0},
-      {"objective NaN", [&](lpmodel *lp) { return !set_obj_fn(lp, dense_nan); }, "set_obj_fnex",
-       0},
-      {"set_rowex row -1",
-       [&](lpmodel *lp) { return !set_rowex(lp, -1, 0, nullptr, nullptr); },
+      {"objective null", [&](lpmodel *lp) { return !set_obj_fn(lp, nullptr); }, "set_obj_fnex", 0},
+      {"objective NaN", [&](lpmodel *lp) { return !set_obj_fn(lp, dense_nan); }, "set_obj_fnex", 0},
+      {"set_rowex row -1", [&](lpmodel *lp) { return !set_rowex(lp, -1, 0, nullptr, nullptr); },
        "set_rowex: Row -1 out of range", 0},
       {"set_row row 3", [&](lpmodel *lp) { return !set_row(lp, 3, dense_row); },
        "set_row: Row 3 out of range", 0},

@@ -16,7 +16,6 @@
 #include "support/lp_linklist.h"
 #include "support/lp_utils.h"
 
-
 namespace {
 
 struct ModelDeleter {
@@ -114,8 +113,8 @@ struct Harness {
             v.push_back(coef[j - 1]);
             idx.push_back(j);
           }
-        ASSERT_TRUE(
-            add_constraintex(lp.get(), static_cast<int>(v.size()), v.data(), idx.data(), type, rhs));
+        ASSERT_TRUE(add_constraintex(lp.get(), static_cast<int>(v.size()), v.data(), idx.data(),
+                                     type, rhs));
         break;
       }
       default:

@@ -67,7 +67,7 @@ int spaces(const char *line, int maxlen);
 int lenfield(const char *line, int maxlen);
 
 // Converts a whole word to a finite number: an optionally signed decimal
-// number with an optional exponent (e, E, d or D). FALSE, value untouched, for
+// number with an optional exponent (e or E). FALSE, value untouched, for
 // anything else: text after the number, "inf", "nan", hexadecimal forms and
 // values that overflow (1e999).
 bool parse_number(const std::string &word, double *value);

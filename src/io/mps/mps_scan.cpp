@@ -53,8 +53,8 @@ void to_upper(std::string &s) {
 }  // namespace
 
 bool parse_number(const std::string &word, double *value) {
-  // Exactly [sign] digits [. digits] [(e|E|d|D) [sign] digits] with at least
-  // one mantissa digit: strtod alone would also take "inf", "nan" and hex.
+  // Exactly [sign] digits [. digits] [(e|E) [sign] digits] with at least one
+  // mantissa digit: strtod alone would also take "inf", "nan" and hex.
   const size_t n = word.size();
   size_t i = 0;
   if (i < n && (word[i] == '+' || word[i] == '-')) i++;
@@ -65,9 +65,7 @@ bool parse_number(const std::string &word, double *value) {
     while (i < n && std::isdigit(static_cast<unsigned char>(word[i]))) i++, digits++;
   }
   if (digits == 0) return false;
-  std::string text = word;
-  if (i < n && (word[i] == 'e' || word[i] == 'E' || word[i] == 'd' || word[i] == 'D')) {
-    text[i] = 'e';
+  if (i < n && (word[i] == 'e' || word[i] == 'E')) {
     i++;
     if (i < n && (word[i] == '+' || word[i] == '-')) i++;
     size_t expdigits = 0;
@@ -76,8 +74,8 @@ bool parse_number(const std::string &word, double *value) {
   }
   if (i != n) return false;
   char *end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return false;
+  const double v = std::strtod(word.c_str(), &end);
+  if (end != word.c_str() + word.size()) return false;
   // Overflow gives an infinite value and fails; underflow towards zero is kept.
   if (!std::isfinite(v)) return false;
   *value = v;
@@ -168,13 +166,17 @@ int scan_lineFREE(int section, const char *line, Fields &f) {
   }
 
   // A line whose set name was left out: the word in the name-2 position is a
-  // number. The word counts guard names that look like numbers: an RHS or
-  // RANGES line with its set name has an odd number of words, a BOUNDS or
-  // SOS line without it has two words after the type.
+  // number. The word counts guard names that look like numbers ("30121"): an
+  // RHS or RANGES line with its set name has an odd number of words, a BOUNDS
+  // or SOS line without it has two words after the type, and the bound types
+  // that take no value have a set name whenever they have two words.
   bool shifted = false;
   if (rest.size() >= 2 && is_number(rest[1])) {
     if (section == kSecRhs || section == kSecRanges)
       shifted = rest.size() % 2 == 0;
+    else if (section == kSecBounds)
+      shifted = rest.size() == 2 && f.type != "FR" && f.type != "MI" && f.type != "PL" &&
+                f.type != "BV";
     else if (section != kSecColumns)
       shifted = rest.size() == 2;
   }

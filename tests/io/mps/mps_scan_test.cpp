@@ -93,6 +93,8 @@ TEST(MpsScan, FreeFieldsByWords) {
       {kSecBounds, " FR X1", 3, F("FR", "", "X1")},
       // A column whose name looks like a number, with the set name present.
       {kSecBounds, " UP BND 17 4", 4, F("UP", "BND", "17", 4)},
+      {kSecBounds, " FR BND 17", 3, F("FR", "BND", "17")},
+      {kSecBounds, " SC X1 5", 4, F("SC", "", "X1", 5)},
       {kSecRhs, " RHS R1 5", 4, F("", "RHS", "R1", 5)},
       {kSecRhs, " R1 5", 4, F("", "", "R1", 5)},
       {kSecRhs, " R1 5 R2 -6", 6, F("", "", "R1", 5, "R2", -6)},
@@ -127,7 +129,7 @@ TEST(MpsScan, ParseNumberAcceptsOnlyFiniteDecimals) {
     double value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5},  {"-.5", true, -0.5},    {"+2.", true, 2},     {"1d3", true, 1000},
+      {"1.5", true, 1.5},  {"-.5", true, -0.5},    {"+2.", true, 2},     {"1d3", false, 0},
       {"1E-2", true, 0.01}, {"1e-400", true, 0},   {"1e999", false, 0},  {"-1e999", false, 0},
       {"nan", false, 0},   {"inf", false, 0},      {"-Infinity", false, 0}, {"0x10", false, 0},
       {"1.5x", false, 0},  {"1e", false, 0},       {".", false, 0},      {"+", false, 0},
