@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs every test: a release build, then an
 # AddressSanitizer + UndefinedBehaviorSanitizer build (leak checking on).
-# Fails on any test failure or sanitizer report.
+# Both stages always run; the script fails on any build error, test failure or
+# sanitizer report.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=${QUORIL_JOBS:-$(nproc 2>/dev/null || echo 2)}
+failed=()
 
 echo "== release build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
-(cd "$root/build" && ctest --output-on-failure --no-tests=error -j "$jobs")
+(cd "$root/build" && ctest --output-on-failure --no-tests=error -j "$jobs") || failed+=(release)
 
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIL_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$root/build-sanitize" && ctest --output-on-failure --no-tests=error -j "$jobs")
+(cd "$root/build-sanitize" && ctest --output-on-failure --no-tests=error -j "$jobs") || failed+=(sanitizer)
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "== tests failed in: ${failed[*]}" >&2
+  exit 1
+fi
 echo "== all tests passed"

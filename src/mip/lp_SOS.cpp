@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "model/lp_lib.h"
-#include "model/lp_model.h"
 #include "matrix/lp_matrix.h"
 #include "mip/lp_undoladder.h"
+#include "model/lp_lib.h"
+#include "model/lp_model.h"
 #include "model/lp_report.h"
 #include "scale/lp_scale.h"
 #include "support/lp_linklist.h"
@@ -24,7 +24,9 @@ namespace {
 constexpr int SOS_START_CAPACITY = 10;
 constexpr int SOS_GROWTH = 4;
 
-inline lpmodel *model_of(const SOSgroup *group) { return group->model; }
+inline lpmodel *model_of(const SOSgroup *group) {
+  return group->model;
+}
 
 inline bool valid_index(const SOSgroup *group, int sosindex) {
   return sosindex >= 1 && sosindex <= group->set_count;
@@ -43,8 +45,12 @@ inline bool has_set_kind(const lpmodel *lp, int column) {
   return column >= 1 && column <= lp->columns && (lp->var_type[column] & (ISSOS | ISGUB)) != 0;
 }
 
-inline int active_capacity(const SOSrec *s) { return s->members[s->size + 1]; }
-inline int *active_list(SOSrec *s) { return s->members + s->size + 2; }
+inline int active_capacity(const SOSrec *s) {
+  return s->members[s->size + 1];
+}
+inline int *active_list(SOSrec *s) {
+  return s->members + s->size + 2;
+}
 inline int active_count(SOSrec *s) {
   const int cap = active_capacity(s);
   const int *list = active_list(s);
@@ -324,8 +330,7 @@ int clean_SOSgroup(SOSgroup *group, MYBOOL forceupdatemap) {
 }
 
 MYBOOL SOS_member_sortlist(SOSgroup *group, int sosindex) {
-  if (bad_index(group, sosindex, true, "SOS_member_sortlist: Invalid SOS index %d\n"))
-    return FALSE;
+  if (bad_index(group, sosindex, true, "SOS_member_sortlist: Invalid SOS index %d\n")) return FALSE;
   const int first = sosindex == 0 ? 1 : sosindex;
   const int last = sosindex == 0 ? group->set_count : sosindex;
   for (int k = first; k <= last; k++) {
@@ -353,8 +358,8 @@ int SOS_member_updatemap(SOSgroup *group) {
       const int j = std::abs(s->members[m]);
       if (j < 1 || j > columns) {
         report(lp, SEVERE,
-               "SOS_member_updatemap: Member %d of SOS number %d is out of column range (%d)\n",
-               m, k, j);
+               "SOS_member_updatemap: Member %d of SOS number %d is out of column range (%d)\n", j,
+               k, columns);
         continue;
       }
       if (lastset[j] == k) continue;
@@ -369,7 +374,8 @@ int SOS_member_updatemap(SOSgroup *group) {
     group->member_pos[j] += group->member_pos[j - 1];
   }
   if (!allocINT(lp, &group->membership, std::max(1, total), ALLOC_RESIZE)) return 0;
-  std::vector<int> fill(group->member_pos, group->member_pos + columns + 1);  // next slot of j is fill[j-1]
+  std::vector<int> fill(group->member_pos,
+                        group->member_pos + columns + 1);  // next slot of j is fill[j-1]
   std::fill(lastset.begin(), lastset.end(), 0);
   for (int k = 1; k <= group->set_count; k++) {
     const SOSrec *s = group->sets[k - 1];
@@ -669,8 +675,7 @@ MYBOOL SOS_is_active(SOSgroup *group, int sosindex, int column) {
 MYBOOL SOS_is_full(SOSgroup *group, int sosindex, int column, MYBOOL activeonly) {
   if (bad_index(group, sosindex, true, "SOS_is_full: Invalid SOS index %d\n")) return FALSE;
   if (!has_set_kind(model_of(group), column)) return FALSE;
-  if (sosindex > 0)
-    return is_full_in(group->sets[sosindex - 1], column, activeonly) ? TRUE : FALSE;
+  if (sosindex > 0) return is_full_in(group->sets[sosindex - 1], column, activeonly) ? TRUE : FALSE;
   bool any = false;
   for_each_set_of(group, column, [&](int k) {
     any = is_full_in(group->sets[k - 1], column, activeonly);
@@ -727,8 +732,8 @@ void set_bound(REAL *bound, int index, REAL value, undoladder *changelog) {
   bound[index] = value;
 }
 
-int fix_unmarked_in(SOSrec *s, int variable, REAL *bound, REAL value, bool isupper,
-                    int *diffcount, undoladder *changelog) {
+int fix_unmarked_in(SOSrec *s, int variable, REAL *bound, REAL value, bool isupper, int *diffcount,
+                    undoladder *changelog) {
   lpmodel *lp = model_of(s->group);
   const int p = member_position(s, variable);
   if (p == 0) return 0;
@@ -870,7 +875,9 @@ int *SOS_get_candidates(SOSgroup *group, int sosindex, int column, MYBOOL exclud
 // ---------------------------------------------------------------------------
 namespace {
 
-inline bool is_nonzero(const lpmodel *lp, REAL x) { return std::fabs(x) > lp->epsb; }
+inline bool is_nonzero(const lpmodel *lp, REAL x) {
+  return std::fabs(x) > lp->epsb;
+}
 
 inline bool is_semicont_column(const lpmodel *lp, int j) {
   return (lp->var_type[j] & ISSEMI) != 0 || lp->sc_bound[j] != 0;
@@ -1038,7 +1045,8 @@ extern "C" int add_SOS(lpmodel *lp, const char *name, int sostype, int priority,
     for (int k = 0; k < count; k++) {
       const int j = sosvars[k];
       if (!(lp->var_type[j] & ISINTEGER) && !is_semicont_column(lp, j)) {
-        report(lp, IMPORTANT, "add_SOS: SOS3+ members all have to be integer or semi-continuous.\n");
+        report(lp, IMPORTANT,
+               "add_SOS: SOS3+ members all have to be integer or semi-continuous.\n");
         return 0;
       }
     }
@@ -1063,17 +1071,22 @@ extern "C" MYBOOL is_SOS_var(lpmodel *lp, int colnr) {
   return (lp->var_type[colnr] & ISSOS) != 0 ? TRUE : FALSE;
 }
 
-int SOS_count(lpmodel *lp) { return lp->SOS == nullptr ? 0 : lp->SOS->set_count; }
-int GUB_count(lpmodel *lp) { return lp->GUB == nullptr ? 0 : lp->GUB->set_count; }
-int MIP_count(lpmodel *lp) { return lp->int_count + lp->sc_count + SOS_count(lp); }
+int SOS_count(lpmodel *lp) {
+  return lp->SOS == nullptr ? 0 : lp->SOS->set_count;
+}
+int GUB_count(lpmodel *lp) {
+  return lp->GUB == nullptr ? 0 : lp->GUB->set_count;
+}
+int MIP_count(lpmodel *lp) {
+  return lp->int_count + lp->sc_count + SOS_count(lp);
+}
 
 int bin_count(lpmodel *lp, MYBOOL working) {
   int n = 0;
   for (int j = 1; j <= lp->columns; j++) {
     const int k = lp->rows + j;
     if (working) {
-      if (lp->upbo != nullptr && std::fabs(unscaled_value(lp, lp->upbo[k], k) - 1) < lp->epsel)
-        n++;
+      if (lp->upbo != nullptr && std::fabs(unscaled_value(lp, lp->upbo[k], k) - 1) < lp->epsel) n++;
     } else if (std::fabs(unscaled_value(lp, lp->orig_lowbo[k], k)) < lp->epsel &&
                std::fabs(unscaled_value(lp, lp->orig_upbo[k], k) - 1) < lp->epsel) {
       n++;

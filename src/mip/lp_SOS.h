@@ -23,12 +23,12 @@ constexpr int ROWTYPE_GUB = 32;
 constexpr int SOSn = 2147483647;
 
 struct SOSrec {
-  SOSgroup *group;   // owning group
-  int tag;           // order of declaration (set count when appended)
-  char *name;        // owned, or null
-  int type;          // >= 1
+  SOSgroup *group;  // owning group
+  int tag;          // order of declaration (set count when appended)
+  char *name;       // owned, or null
+  int type;         // >= 1
   MYBOOL is_gub;
-  int size;          // number of members n
+  int size;  // number of members n
   int priority;
   // members[0] = n; members[1..n] the columns in ascending weight order (a
   // marked member is stored negated); members[n+1] = active-list capacity
@@ -46,18 +46,18 @@ struct SOSrec {
 
 struct SOSgroup {
   lpmodel *model;
-  SOSrec **sets;      // set_count sets, ascending priority (ties: declaration order)
-  int set_capacity;   // starts at 10, grows by a factor 4
+  SOSrec **sets;     // set_count sets, ascending priority (ties: declaration order)
+  int set_capacity;  // starts at 10, grows by a factor 4
   int set_count;
-  int max_type;       // largest type present
-  int type1_count;    // sets of type 1
+  int max_type;     // largest type present
+  int type1_count;  // sets of type 1
   // Column -> sets map: member_pos[0] = 0, member_pos[j] - member_pos[j-1]
   // sets contain column j (j = 1..map_columns), their numbers listed in
   // membership[member_pos[j-1] .. member_pos[j]-1] in set order.
   int *membership;
   int *member_pos;
-  int map_columns;    // columns the map was built for
-  MYBOOL map_stale;   // sets changed since the map was built: rebuilt on next use
+  int map_columns;   // columns the map was built for
+  MYBOOL map_stale;  // sets changed since the map was built: rebuilt on next use
 };
 
 // ---------------------------------------------------------------------------

@@ -150,6 +150,17 @@ lpmodel *copy_lp_body(lpmodel *lp) {
   }
   if (rowmode) set_add_rowmode(lp, TRUE);
 
+  // Special ordered sets with their members in weight order (a member marked
+  // by branch and bound is stored negated).
+  for (int k = 0; lp->SOS != nullptr && k < lp->SOS->set_count; k++) {
+    const SOSrec *set = lp->SOS->sets[k];
+    std::vector<int> members(static_cast<std::size_t>(set->size));
+    for (int m = 0; m < set->size; m++) members[m] = std::abs(set->members[m + 1]);
+    if (add_SOS(newlp, set->name, set->type, set->priority, set->size, members.data(),
+                set->weights + 1) == 0)
+      return fail();
+  }
+
   // Results of a solved source: the basis and the solution stay usable.
   if (lp->solve_count >= 1) {
     std::memcpy(newlp->basis_list, lp->basis_list,

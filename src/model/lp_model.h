@@ -219,7 +219,7 @@ struct _lpmodel {
   struct presolve_undo *presolve_undo;  // elaborated: the field shares the type's name
   workarraysrec *work_pool;
 
-  // 22. Times (seconds since the epoch, fractional) and the time-out.
+  // 22. Times (whole seconds since the epoch, timeNow) and the time-out.
   REAL time_created, time_solve_start, time_presolve_done, time_solve_end;
   
 

@@ -4,14 +4,10 @@
 #include <vector>
 
 #include "matrix/lp_matrix.h"
+#include "mip/lp_SOS.h"
 #include "model/lp_lib.h"
 #include "model/lp_varmap.h"
 #include "support/lp_utils.h"
-
-#if __has_include("mip/lp_SOS.h")
-#include "mip/lp_SOS.h"
-#define QUORIL_HAVE_SOS 1
-#endif
 
 namespace {
 
@@ -334,9 +330,7 @@ MYBOOL shift_coldata(lpmodel *lp, int base, int delta, linklist *usedmap) {
     if (lp->sos_priority != nullptr)
       for (int k = 0; k < lp->sos_vars; k++)
         if (lp->sos_priority[k] >= base) lp->sos_priority[k] += delta;
-#ifdef QUORIL_HAVE_SOS
     if (lp->SOS != nullptr) SOS_shift_col(lp->SOS, 0, base, delta, nullptr, FALSE);
-#endif
     if (lp->var_is_free != nullptr) {
       // Split references away from zero by delta.
       for (int j = 1; j <= last; j++) {
@@ -402,14 +396,12 @@ MYBOOL shift_coldata(lpmodel *lp, int base, int delta, linklist *usedmap) {
   if (lp->var_priority != nullptr) renumber_list(lp->var_priority, ncols);
   if (lp->sos_priority != nullptr && lp->sos_vars > 0)
     lp->sos_vars = renumber_list(lp->sos_priority, lp->sos_vars);
-#ifdef QUORIL_HAVE_SOS
   if (lp->SOS != nullptr) {
     if (usedmap != nullptr)
       SOS_shift_col(lp->SOS, 0, 1, -removed, usedmap, FALSE);
     else
       SOS_shift_col(lp->SOS, 0, base < 0 ? -base : base, delta, nullptr, FALSE);
   }
-#endif
   if (lp->var_is_free != nullptr) {
     for (int j = 1; j <= ncols; j++) {
       int &v = lp->var_is_free[j];

@@ -13,11 +13,15 @@
 
 namespace {
 
-inline bool in_force(const lpmodel *lp) { return lp->scaling_used && lp->scalars != nullptr; }
+inline bool in_force(const lpmodel *lp) {
+  return lp->scaling_used && lp->scalars != nullptr;
+}
 
 }  // namespace
 
-REAL get_scalar(lpmodel *lp, int index) { return in_force(lp) ? lp->scalars[index] : 1.0; }
+REAL get_scalar(lpmodel *lp, int index) {
+  return in_force(lp) ? lp->scalars[index] : 1.0;
+}
 
 REAL scaled_value(lpmodel *lp, REAL value, int index) {
   if (std::fabs(value) >= lp->infinity) return value < 0 ? -lp->infinity : lp->infinity;
@@ -76,7 +80,9 @@ namespace {
 
 constexpr int PENDING_SCALED = PENDING_REBASE | PENDING_RECOMPUTE | PENDING_REINVERT;
 
-inline bool finite_value(const lpmodel *lp, REAL v) { return std::fabs(v) < lp->infinity; }
+inline bool finite_value(const lpmodel *lp, REAL v) {
+  return std::fabs(v) < lp->infinity;
+}
 
 // The factors to apply: the given change vector, else the model's own.
 inline const REAL *factors_of(const lpmodel *lp, const REAL *scaledelta) {
@@ -113,7 +119,9 @@ REAL *fixed_rhs_of(lpmodel *lp, int i) {
 
 // Column factors of a combined-index vector as a column-indexed vector
 // (entry j = f[rows + j]).
-inline const REAL *column_part(const lpmodel *lp, const REAL *f) { return f + lp->rows; }
+inline const REAL *column_part(const lpmodel *lp, const REAL *f) {
+  return f + lp->rows;
+}
 
 }  // namespace
 
@@ -307,7 +315,8 @@ REAL auto_scale(lpmodel *lp) {
     }
   }
 
-  const bool apply = lp->scaling_used && lp->scalars != nullptr && std::fabs(scalingmetric) >= lp->epsb;
+  const bool apply =
+      lp->scaling_used && lp->scalars != nullptr && std::fabs(scalingmetric) >= lp->epsb;
   if (apply) {
     finalize_scaling(lp, nullptr);
     if (carried != nullptr) {

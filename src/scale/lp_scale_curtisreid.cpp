@@ -87,8 +87,7 @@ int CurtisReidScales(lpmodel *lp, MYBOOL _Advanced, REAL *FRowScale, REAL *FColS
   std::vector<char> rowfree(static_cast<std::size_t>(rows) + 1, !is_scalemode(lp, SCALE_COLSONLY));
   std::vector<char> colfree(static_cast<std::size_t>(columns) + 1, 0);
   if (!is_scalemode(lp, SCALE_ROWSONLY))
-    for (int j = 1; j <= columns; j++)
-      colfree[j] = scaleints || !(lp->var_type[j] & ISINTEGER);
+    for (int j = 1; j <= columns; j++) colfree[j] = scaleints || !(lp->var_type[j] & ISINTEGER);
 
   // Unknowns: x[0..rows] = rho, x[rows+1..rows+columns] = gamma.
   const std::size_t n = static_cast<std::size_t>(rows) + columns + 1;

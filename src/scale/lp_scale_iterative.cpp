@@ -11,7 +11,9 @@
 
 namespace {
 
-inline int scaletype(const lpmodel *lp) { return lp->scalemode & SCALE_CURTISREID; }
+inline int scaletype(const lpmodel *lp) {
+  return lp->scalemode & SCALE_CURTISREID;
+}
 
 // Running statistics of one row or column, in the layout accumulate_for_scale
 // uses: for SCALE_MEAN `max` is the sum and `min` the count.
@@ -25,8 +27,8 @@ struct LineStat {
 
 LineStat fresh_stat(const lpmodel *lp) {
   if (scaletype(lp) == SCALE_MEAN) return {0, 0, 0, 0};
-  return {lp->infinity, is_scalemode(const_cast<lpmodel *>(lp), SCALE_LOGARITHMIC) ? -lp->infinity : 0,
-          0, 0};
+  return {lp->infinity,
+          is_scalemode(const_cast<lpmodel *>(lp), SCALE_LOGARITHMIC) ? -lp->infinity : 0, 0, 0};
 }
 
 void feed(lpmodel *lp, LineStat &st, REAL value) {
@@ -112,7 +114,8 @@ REAL scale(lpmodel *lp, REAL *scaledelta) {
 
   if (lp->scaling_used && lp->scalars != nullptr) {
     for (int k = 0; k <= lp->total; k++)
-      if (lp->scalars[k] == 0) report(lp, SEVERE, "scale: Zero-valued scalar found at index %d\n", k);
+      if (lp->scalars[k] == 0)
+        report(lp, SEVERE, "scale: Zero-valued scalar found at index %d\n", k);
   } else {
     if (!allocREAL(lp, &lp->scalars, lp->total_alloc + 1, ALLOC_RESIZE)) return 0;
     for (int k = 0; k <= lp->total_alloc; k++) lp->scalars[k] = 1;

@@ -119,7 +119,8 @@ TEST(AddSOS, RejectsBadDeclarations) {
   } cases[] = {
       {"type 0", 0, 2, good, nullptr, "add_SOS: Invalid SOS type definition 0\n"},
       {"negative count", 1, -1, good, nullptr, "add_SOS: Invalid SOS type definition 1\n"},
-      {"type 1 column 0", 1, 2, zero, nullptr, "add_SOS: Invalid SOS variable definition for index 0\n"},
+      {"type 1 column 0", 1, 2, zero, nullptr,
+       "add_SOS: Invalid SOS variable definition for index 0\n"},
       {"type 2 column past the end", 2, 2, past, nullptr,
        "add_SOS: Invalid SOS variable definition for index 4\n"},
       {"type 1 negative column", 1, 2, neg, nullptr,
@@ -208,6 +209,21 @@ TEST(SOSMembership, MapStaysCurrent) {
   EXPECT_EQ(-1, SOS_member_delete(g, 1, 4));
 }
 
+// A member that no longer names a column is reported (with a proper
+// conversion, the column and the column count) and left out of the map.
+TEST(SOSMembership, OutOfRangeMemberIsReportedAndSkipped) {
+  Log log;
+  Model lp = new_model(0, 3, &log);
+  const int c[] = {1, 2, 3};
+  ASSERT_EQ(1, add_SOS(lp.get(), "s", 2, 1, 3, c, nullptr));
+  lp->SOS->sets[0]->members[3] = 9;
+  EXPECT_EQ(2, SOS_member_updatemap(lp->SOS));
+  EXPECT_TRUE(
+      log.has("SOS_member_updatemap: Member 9 of SOS number 1 is out of column range (3)\n"));
+  EXPECT_EQ(0, SOS_memberships(lp->SOS, 3));
+  EXPECT_EQ(1, SOS_memberships(lp->SOS, 2));
+}
+
 TEST(SOSMembership, DeleteKeepsWeightsWithTheirMembers) {
   Model lp = new_model(0, 4);
   const int c[] = {1, 2, 3, 4};
@@ -281,8 +297,8 @@ TEST(SOSMarks, MarkUnmarkRestoresExactly) {
   EXPECT_TRUE(SOS_is_marked(g, 0, 3));
   EXPECT_TRUE(SOS_is_active(g, 1, 3));
   EXPECT_FALSE(SOS_set_marked(g, 1, 3, TRUE));  // already marked
-  EXPECT_FALSE(SOS_can_activate(g, 1, 3));     // already active
-  EXPECT_TRUE(SOS_can_activate(g, 1, 4));      // neighbour of the last active
+  EXPECT_FALSE(SOS_can_activate(g, 1, 3));      // already active
+  EXPECT_TRUE(SOS_can_activate(g, 1, 4));       // neighbour of the last active
   EXPECT_TRUE(SOS_can_activate(g, 1, 2));
   EXPECT_FALSE(SOS_can_activate(g, 1, 5));
   EXPECT_TRUE(SOS_set_marked(g, 1, 4, TRUE));
@@ -377,8 +393,8 @@ TEST(SOSFeasibility, SatisfiedFeasibleAndInfeasible) {
     std::vector<REAL> x;
     int expected;
   } cases[] = {
-      {{0, 2, 3, 0}, -1}, {{1, 0, 1, 0}, 1}, {{1, 1, 1, 0}, 1}, {{0, 0, 0, 0}, -1},
-      {{0, 0, 0, 7}, -1}, {{0, 0, 1e-12, 7}, -1},
+      {{0, 2, 3, 0}, -1}, {{1, 0, 1, 0}, 1},  {{1, 1, 1, 0}, 1},
+      {{0, 0, 0, 0}, -1}, {{0, 0, 0, 7}, -1}, {{0, 0, 1e-12, 7}, -1},
   };
   for (const Case &k : cases) {
     std::vector<REAL> x(1, 0);
@@ -460,8 +476,8 @@ TEST(GUB, IdentifyAndPrepare) {
   EXPECT_STREQ("GUB_2", lp->GUB->sets[1]->name);
   EXPECT_EQ(2, lp->GUB->sets[1]->priority);
   EXPECT_TRUE(lp->GUB->sets[1]->is_gub);
-  EXPECT_EQ((std::vector<int>{1, 2, 4}), std::vector<int>(lp->GUB->sets[1]->members + 1,
-                                                          lp->GUB->sets[1]->members + 4));
+  EXPECT_EQ((std::vector<int>{1, 2, 4}),
+            std::vector<int>(lp->GUB->sets[1]->members + 1, lp->GUB->sets[1]->members + 4));
   // Row 2 (2, 2, 2 = 2) is rewritten to 1, 1, 1 = 1; row 1 stays.
   EXPECT_EQ(1, lp->orig_rhs[2]);
   EXPECT_EQ(1, mat_getitem(lp->matrix, 2, 4));

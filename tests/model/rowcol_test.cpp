@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "matrix/lp_matrix.h"
+#include "mip/lp_SOS.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "scale/lp_scale.h"
@@ -292,6 +293,12 @@ TEST(RowCol, DenseObjectiveCountAndSparseClearing) {
   int ri[4];
   EXPECT_EQ(get_rowex(lp.get(), 0, rv, ri), 1);
   EXPECT_EQ(ri[0], 2);
+  // Column 0 is the objective constant, in the caller's sign in both senses.
+  ASSERT_TRUE(set_obj(lp.get(), 0, 7));
+  EXPECT_EQ(get_rh(lp.get(), 0), 7);
+  set_maxim(lp.get());
+  EXPECT_EQ(get_rh(lp.get(), 0), 7);
+  EXPECT_EQ(get_mat(lp.get(), 0, 2), 5);
   // No columns: the dense form has nothing to do.
   Model empty(make_lp(0, 0));
   EXPECT_TRUE(set_obj_fn(empty.get(), all));
@@ -599,6 +606,9 @@ TEST(CopyLp, CopiesRowsColumnsBoundsKindsAndNamesInCallerUnits) {
   ASSERT_TRUE(set_unbounded(lp, 4));
   ASSERT_TRUE(set_row_name(lp, 1, "supply"));
   ASSERT_TRUE(set_col_name(lp, 4, "free_x"));
+  const int members[] = {4, 2, 3};
+  const double weights[] = {3, 1, 2};
+  ASSERT_GT(add_SOS(lp, "sos", 1, 2, 3, members, weights), 0);
   set_scaling(lp, SCALE_GEOMETRIC + SCALE_EQUILIBRATE + SCALE_INTEGERS);
   auto_scale(lp);
   ASSERT_TRUE(lp->scaling_used);
@@ -637,6 +647,18 @@ TEST(CopyLp, CopiesRowsColumnsBoundsKindsAndNamesInCallerUnits) {
     EXPECT_EQ(cp->int_count, 2);
     EXPECT_EQ(cp->sc_count, 1);
     EXPECT_EQ(get_nameindex(cp, "free_x", FALSE), 4);
+    ASSERT_NE(cp->SOS, nullptr);
+    ASSERT_EQ(cp->SOS->set_count, 1);
+    const SOSrec *a = lp->SOS->sets[0], *b = cp->SOS->sets[0];
+    EXPECT_EQ(b->type, a->type);
+    EXPECT_EQ(b->priority, a->priority);
+    EXPECT_STREQ(b->name, a->name);
+    ASSERT_EQ(b->size, 3);
+    for (int m = 1; m <= 3; m++) {
+      EXPECT_EQ(b->members[m], a->members[m]) << m;
+      EXPECT_EQ(b->weights[m], a->weights[m]) << m;
+    }
+    EXPECT_TRUE(is_SOS_var(cp, 2));
   }
 }
 

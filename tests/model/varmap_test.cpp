@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "matrix/lp_matrix.h"
+#include "mip/lp_SOS.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "model/lp_varmap.h"
@@ -532,6 +533,32 @@ TEST(SplitColumns, DelSplitvarsRemovesExtraColumnsAndKeepsTheBasis) {
   EXPECT_EQ(lp->var_is_free, nullptr);
   EXPECT_EQ(lp->basis_list[2], 2 + 1) << "the original column took the position";
   EXPECT_TRUE(verify_basis(lp.get()));
+}
+
+std::vector<int> sos_members(lpmodel *lp, int k) {
+  const SOSrec *set = lp->SOS->sets[k - 1];
+  return std::vector<int>(set->members + 1, set->members + 1 + set->size);
+}
+
+TEST(SpecialOrderedSets, MembersFollowColumnDeletionAndInsertion) {
+  Model lp = small_model(2, 5);
+  const int cols[] = {2, 3, 5};
+  const double w[] = {1, 2, 3};
+  ASSERT_GT(add_SOS(lp.get(), "s", 2, 1, 3, cols, w), 0);
+  ASSERT_TRUE(del_column(lp.get(), 3));  // a member: reported, dropped
+  EXPECT_EQ(sos_members(lp.get(), 1), (std::vector<int>{2, 4}));
+  ASSERT_TRUE(del_column(lp.get(), 1));  // not a member: the others move down
+  EXPECT_EQ(sos_members(lp.get(), 1), (std::vector<int>{1, 3}));
+  const double col[] = {0, 1, 1};
+  ASSERT_TRUE(add_column(lp.get(), col));
+  EXPECT_EQ(sos_members(lp.get(), 1), (std::vector<int>{1, 3}));
+  std::vector<MYBOOL> keep{FALSE, TRUE, FALSE, TRUE, TRUE};
+  Link map = make_map(keep);
+  ASSERT_TRUE(del_columnex(lp.get(), map.get()));
+  EXPECT_EQ(sos_members(lp.get(), 1), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(is_SOS_var(lp.get(), 1));
+  EXPECT_TRUE(is_SOS_var(lp.get(), 2));
+  EXPECT_FALSE(is_SOS_var(lp.get(), 3));
 }
 
 }  // namespace

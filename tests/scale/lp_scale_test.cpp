@@ -1,4 +1,6 @@
 // lp_scale_test.cpp - scaling: factor choice, application, read-back and removal.
+#include "scale/lp_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "matrix/lp_matrix.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
-#include "scale/lp_scale.h"
 #include "support/lp_utils.h"
 
 namespace {
@@ -24,9 +25,9 @@ using Model = std::unique_ptr<lpmodel, ModelDeleter>;
 // Rows are less-or-equal rows (stored with their own sign), minimising.
 struct Data {
   int rows = 0, columns = 0;
-  std::vector<std::vector<REAL>> a;  // a[i][j], i = 0..rows (0: objective), j = 1..columns
-  std::vector<REAL> rhs;             // 0..rows
-  std::vector<REAL> range;           // 1..rows, orig_upbo of the row
+  std::vector<std::vector<REAL>> a;    // a[i][j], i = 0..rows (0: objective), j = 1..columns
+  std::vector<REAL> rhs;               // 0..rows
+  std::vector<REAL> range;             // 1..rows, orig_upbo of the row
   std::vector<REAL> lower, upper, sc;  // 1..columns
 };
 
@@ -67,7 +68,8 @@ Model build(Data &d) {
     lp->sc_bound[j] = d.sc[j];
   }
   for (int i = 0; i <= d.rows; i++)
-    for (int j = 1; j <= d.columns; j++) d.a[i][j] = i == 0 ? lp->orig_obj[j] : mat_getitem(lp->matrix, i, j);
+    for (int j = 1; j <= d.columns; j++)
+      d.a[i][j] = i == 0 ? lp->orig_obj[j] : mat_getitem(lp->matrix, i, j);
   return lp;
 }
 
@@ -156,8 +158,8 @@ TEST(ScaleConvert, ValuesRowsColumnsAndInfinity) {
   struct Case {
     int index;
     REAL value, scaled;
-  } cases[] = {{0, 3, 1.5}, {1, 3, 12}, {2, -2, -0.5}, {3, 16, 2}, {4, 1, 8},
-               {3, 1e30, 1e30}, {4, -2e30, -1e30}};
+  } cases[] = {{0, 3, 1.5}, {1, 3, 12},      {2, -2, -0.5},    {3, 16, 2},
+               {4, 1, 8},   {3, 1e30, 1e30}, {4, -2e30, -1e30}};
   for (const Case &c : cases) {
     EXPECT_EQ(c.scaled, scaled_value(lp.get(), c.value, c.index)) << c.index;
     EXPECT_EQ(std::fabs(c.value) >= 1e30 ? c.scaled : c.value,
@@ -182,7 +184,8 @@ TEST(AutoScale, BadlyScaledSpreadShrinksByOrdersOfMagnitude) {
     REAL orders;  // required reduction, log10(spread before / spread after)
   } cases[] = {
       {"Curtis-Reid", SCALE_CURTISREID, 10},
-      {"geometric + equilibrate (default)", SCALE_GEOMETRIC + SCALE_EQUILIBRATE + SCALE_INTEGERS, 10},
+      {"geometric + equilibrate (default)", SCALE_GEOMETRIC + SCALE_EQUILIBRATE + SCALE_INTEGERS,
+       10},
       {"geometric", SCALE_GEOMETRIC, 10},
       {"geometric logarithmic", SCALE_GEOMETRIC + SCALE_LOGARITHMIC, 10},
       {"mean", SCALE_MEAN, 10},
@@ -203,7 +206,8 @@ TEST(AutoScale, BadlyScaledSpreadShrinksByOrdersOfMagnitude) {
     EXPECT_NE(0, auto_scale(lp.get()));
     ASSERT_TRUE(lp->scaling_used);
     const REAL after = spread(lp.get());
-    EXPECT_GE(std::log10(before / after), c.orders) << "spread before " << before << " after " << after;
+    EXPECT_GE(std::log10(before / after), c.orders)
+        << "spread before " << before << " after " << after;
     for (int k = 0; k <= lp->total; k++) {
       ASSERT_TRUE(std::isfinite(lp->scalars[k])) << k;
       ASSERT_GE(lp->scalars[k], SCALE_MIN) << k;
@@ -339,7 +343,12 @@ TEST(ScalePass, EmptyRowAndIntegerColumnKeepFactorOne) {
 TEST(ScalePower2, RoundsToNearbyPowers) {
   struct Case {
     REAL in, out;
-  } cases[] = {{0.3, 0.125}, {1.2, 0.5}, {3, 2}, {2, 1}, {1, 1}, {1e10, std::ldexp(1.0, 32)},
+  } cases[] = {{0.3, 0.125},
+               {1.2, 0.5},
+               {3, 2},
+               {2, 1},
+               {1, 1},
+               {1e10, std::ldexp(1.0, 32)},
                {1e-10, std::ldexp(1.0, -34)}};
   for (const Case &c : cases) EXPECT_EQ(c.out, roundPower2(c.in)) << c.in;
 }
@@ -372,7 +381,8 @@ TEST(ScaleApply, UnscaleColumnsLeavesRowFactors) {
   for (int j = 1; j <= d.columns; j++) EXPECT_EQ(1, lp->scalars[d.rows + j]);
   expect_reads_back(lp.get(), d, 1e-12);
   // The column bounds are the caller's again.
-  for (int j = 1; j <= d.columns; j++) expect_rel(d.upper[j], lp->orig_upbo[d.rows + j], 1e-12, "ub");
+  for (int j = 1; j <= d.columns; j++)
+    expect_rel(d.upper[j], lp->orig_upbo[d.rows + j], 1e-12, "ub");
 }
 
 // A rescale (dynamic update) works on the data as stored. When it achieves

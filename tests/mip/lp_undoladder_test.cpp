@@ -1,0 +1,54 @@
+// lp_undoladder_test.cpp - recording, restoring and dropping levels of old values.
+#include "mip/lp_undoladder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/lp_model.h"
+
+namespace {
+
+struct ModelDeleter {
+  void operator()(lpmodel *lp) const { delete_lp(lp); }
+};
+
+TEST(UndoLadder, LevelsRestoreAndDrop) {
+  std::unique_ptr<lpmodel, ModelDeleter> lp(make_lp(2, 4));
+  set_outputfile(lp.get(), "");
+  std::vector<REAL> a = {0, 0, 0, 1, 2, 3, 4};  // combined index: rows 1..2, columns 3..6
+  undoladder *ladder = createUndoLadder(lp.get(), 4, 2);
+  ASSERT_NE(nullptr, ladder);
+  EXPECT_FALSE(modifyUndoLadder(ladder, 3, a.data(), 9));  // no level open
+  EXPECT_EQ(1, a[3]);
+  EXPECT_EQ(0, countsUndoLadder(ladder));
+
+  EXPECT_EQ(1, incrementUndoLadder(ladder));
+  EXPECT_TRUE(modifyUndoLadder(ladder, 3, a.data(), 10));
+  EXPECT_TRUE(modifyUndoLadder(ladder, 6, a.data(), 0));
+  EXPECT_EQ(2, incrementUndoLadder(ladder));
+  EXPECT_TRUE(modifyUndoLadder(ladder, 4, a.data(), 20));
+  EXPECT_EQ(3, incrementUndoLadder(ladder));  // beyond the initial room
+  EXPECT_TRUE(modifyUndoLadder(ladder, 5, a.data(), 30));
+  EXPECT_EQ(1, countsUndoLadder(ladder));
+  EXPECT_EQ((std::vector<REAL>{0, 0, 0, 10, 20, 30, 0}), a);
+
+  // A level can be restored more than once; dropping it keeps its effect.
+  EXPECT_EQ(1, restoreUndoLadder(ladder, a.data()));
+  a[5] = 31;
+  EXPECT_EQ(1, restoreUndoLadder(ladder, a.data()));
+  EXPECT_EQ(3, a[5]);
+  EXPECT_EQ(2, decrementUndoLadder(ladder));
+  EXPECT_EQ(1, restoreUndoLadder(ladder, a.data()));
+  EXPECT_EQ(1, decrementUndoLadder(ladder));
+  EXPECT_EQ(2, restoreUndoLadder(ladder, a.data()));
+  EXPECT_EQ((std::vector<REAL>{0, 0, 0, 1, 2, 3, 4}), a);
+  EXPECT_EQ(0, decrementUndoLadder(ladder));
+  EXPECT_EQ(0, restoreUndoLadder(ladder, a.data()));
+  EXPECT_TRUE(freeUndoLadder(&ladder));
+  EXPECT_EQ(nullptr, ladder);
+  EXPECT_FALSE(freeUndoLadder(&ladder));
+}
+
+}  // namespace
