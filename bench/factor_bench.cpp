@@ -1,8 +1,9 @@
-// factor_bench.cpp - timing of LUSOL factorization, solves and column replacements on sparse matrices of 1,000 to 50,000 rows.
+// factor_bench.cpp - timing of LUSOL factorization, solves and column replacements on sparse
+// matrices of 1,000 to 50,000 rows.
 //
 // Matrix kinds, each with a few entries per column and a nonzero diagonal:
 //   banded  entries within a band of half-width 3 around the diagonal;
-//   random  four entries per column in random rows;
+//   random  one or two entries per column in random rows besides the diagonal;
 //   block   dense-ish 20 x 20 diagonal blocks coupled by a sparse border.
 // Prints, per kind and size, the seconds per factorization, per solve (a
 // forward and a backward solve averaged) and per column replacement, with
@@ -38,7 +39,8 @@ std::vector<Column> make_matrix(const std::string &kind, int n, std::mt19937 &rn
     if (kind == "banded") {
       for (int d = -3; d <= 3; d++) add(j + d);
     } else if (kind == "random") {
-      for (int t = 0; t < 4; t++) add(row(rng));
+      add(row(rng));
+      if (rng() % 2) add(row(rng));
     } else {
       const int b = (j - 1) / 20;
       for (int t = 0; t < 6; t++) add(b * 20 + 1 + (int)(rng() % 20));
@@ -78,8 +80,8 @@ LUSOLstate *load(const std::vector<Column> &cols, int n) {
 int main() {
   const int sizes[] = {1000, 2000, 5000, 10000, 20000, 50000};
   const char *kinds[] = {"banded", "random", "block"};
-  std::printf("%-7s %7s %9s %10s %12s %12s %12s\n", "kind", "rows", "nz", "L+U", "factor s",
-              "solve s", "update s");
+  std::printf("%-7s %7s %9s %10s %12s %12s %12s %14s\n", "kind", "rows", "nz", "L+U", "factor s",
+              "solve s", "update s", "factor s/L+U");
   for (const char *kind : kinds) {
     for (int n : sizes) {
       std::mt19937 rng(12345 + n);
@@ -129,8 +131,9 @@ int main() {
       }
       const double tupd = seconds_since(t0) / nupd;
 
-      std::printf("%-7s %7d %9lld %10lld %12.3e %12.3e %12.3e%s\n", kind, n, nz, lu_nz, tfac, tsolve,
-                  tupd, inform == LUSOL_LUSUCCESS && done == nupd ? "" : "  (singular or failed)");
+      std::printf("%-7s %7d %9lld %10lld %12.3e %12.3e %12.3e %14.3e%s\n", kind, n, nz, lu_nz, tfac,
+                  tsolve, tupd, tfac / (double)(lu_nz > 0 ? lu_nz : 1),
+                  inform == LUSOL_LUSUCCESS && done == nupd ? "" : "  (singular or failed)");
       std::fflush(stdout);
       LUSOL_free(lu);
     }

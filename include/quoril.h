@@ -105,6 +105,7 @@ typedef struct _lpmodel lpmodel;
 #define PRICE_LOOPLEFT 1024
 #define PRICE_LOOPALTERNATE 2048
 #define PRICE_HARRISTWOPASS 4096
+#define PRICE_FULLSCAN 8192 /* internal: dual pricing and the pivot row ignore partial blocks */
 #define PRICE_TRUENORMINIT 16384
 
 /* Presolve bits (set_presolve). */
@@ -403,6 +404,19 @@ QUORIL_API MYBOOL is_piv_mode(lpmodel *lp, int testmask);
  * list exists (before and after a solve). */
 QUORIL_API void set_multiprice(lpmodel *lp, int multiblockdiv);
 QUORIL_API int get_multiprice(lpmodel *lp, MYBOOL getabssize);
+
+/* Partial pricing blocks over the rows (isrow) or the columns. blockcount <= 0
+ * chooses 10 equal blocks (n/10 + 1 for fewer than 100 items); 1 switches
+ * partial pricing off for that dimension. blockstart (NULL: equal blocks)
+ * gives blockcount starting item numbers, 1-based: the first must be 1 and
+ * they must increase strictly and stay within 1..rows (or 1..columns). A
+ * request for more blocks than items makes one block per item. FALSE (level
+ * IMPORTANT) for invalid starts; FALSE at level CRITICAL when memory runs out.
+ * get_partialprice gives the block count and, when blockstart is not NULL,
+ * the blockcount starting item numbers (room for blockcount entries); without
+ * blocks the count is 1 and the single block starts at 1. */
+QUORIL_API MYBOOL set_partialprice(lpmodel *lp, int blockcount, int *blockstart, MYBOOL isrow);
+QUORIL_API void get_partialprice(lpmodel *lp, int *blockcount, int *blockstart, MYBOOL isrow);
 
 QUORIL_API void set_basiscrash(lpmodel *lp, int mode);
 QUORIL_API int get_basiscrash(lpmodel *lp);
@@ -717,6 +731,131 @@ QUORIL_API int *bfp_createMDO(lpmodel *lp, MYBOOL *usedpos, int count, MYBOOL do
  * COLAMD, leaving out the rows flagged in usedpos (NULL: none); *size (may be
  * NULL) receives the count. 0 on success, else the ordering's error code. */
 QUORIL_API int getMDO(lpmodel *lp, MYBOOL *usedpos, int *colorder, int *size, MYBOOL symmetric);
+
+/* --- MPS model files (mps) ---------------------------------------------- */
+/* typeMPS selects the form: 1 fixed columns (names of at most 8 characters),
+ * 2 free (fields separated by blanks). Lines hold at most 510 characters; a
+ * longer line fails the read. File names ending in ".gz" are read (and
+ * written) gzip-compressed. Readers return the new model, or NULL after
+ * reporting why the text was refused; nothing partial is returned. */
+QUORIL_API lpmodel *read_MPS(const char *filename, int verbose);
+QUORIL_API lpmodel *read_freeMPS(const char *filename, int verbose);
+QUORIL_API lpmodel *read_mps(FILE *filehandle, int verbose);
+QUORIL_API lpmodel *read_freemps(FILE *filehandle, int verbose);
+/* Read into *newlp: with *newlp NULL a new model is made (and deleted again
+ * on failure); otherwise the text is added to that model. FALSE on failure. */
+QUORIL_API MYBOOL MPS_readfile(lpmodel **newlp, const char *filename, int typeMPS, int verbose);
+QUORIL_API MYBOOL MPS_readhandle(lpmodel **newlp, FILE *filehandle, int typeMPS, int verbose);
+/* read_modeldata(userhandle, buf, maxlen) stores the next line (at most
+ * maxlen - 1 characters, zero-terminated) and returns nonzero, or returns 0
+ * at the end of the input. */
+QUORIL_API MYBOOL MPS_readex(lpmodel **newlp, void *userhandle,
+                             int (*read_modeldata)(void *userhandle, char *buf, int maxlen),
+                             int typeMPS, int verbose);
+/* Writers. The file reads back to the same model; names that cannot be
+ * written in the form (too long or repeated in the fixed form, holding blanks
+ * in the free form, ...) are replaced by generated names R1.., C1... A
+ * maximisation is written as the equivalent minimisation in the fixed form
+ * and with OBJSENSE MAX in the free form. FALSE in row-entry mode, for an
+ * unknown form, or when the output fails. The stream forms leave the stream
+ * open and do not change the model's report stream. */
+QUORIL_API MYBOOL write_mps(lpmodel *lp, const char *filename);
+QUORIL_API MYBOOL write_freemps(lpmodel *lp, const char *filename);
+QUORIL_API MYBOOL write_MPS(lpmodel *lp, FILE *output);
+QUORIL_API MYBOOL write_freeMPS(lpmodel *lp, FILE *output);
+QUORIL_API MYBOOL MPS_writefile(lpmodel *lp, int typeMPS, const char *filename);
+QUORIL_API MYBOOL MPS_writehandle(lpmodel *lp, int typeMPS, FILE *output);
+/* write_modeldata(userhandle, text) receives the file piece by piece and
+ * returns nonzero when the piece was taken. */
+QUORIL_API MYBOOL MPS_writefileex(lpmodel *lp, int typeMPS, void *userhandle,
+                                  int (*write_modeldata)(void *userhandle, char *buf));
+
+/* --- Pivot selection rules (simplex/lp_price) -------------------------- */
+/* A pricing or ratio-test candidate of the simplex (layout internal). The
+ * comparisons give +1 when candidate is better than current and -1 to keep
+ * current (compareBoundFlipVar: 0 for the same index). Pricing prefers the
+ * larger score, the ratio tests the smaller step, then the larger pivot. */
+struct pricerec;
+QUORIL_API int compareImprovementVar(const struct pricerec *current,
+                                     const struct pricerec *candidate);
+QUORIL_API int compareSubstitutionVar(const struct pricerec *current,
+                                      const struct pricerec *candidate);
+QUORIL_API int compareBoundFlipVar(const struct pricerec *current,
+                                   const struct pricerec *candidate);
+QUORIL_API MYBOOL validImprovementVar(const struct pricerec *candidate);
+QUORIL_API MYBOOL validSubstitutionVar(const struct pricerec *candidate);
+/* Offer a candidate: when valid it is counted (candidatecount may be NULL),
+ * collected into the multiple-pricing list with collectMP, and copied into
+ * current when better. findImprovementVar is TRUE when the scan should stop
+ * (first acceptable primal candidate under PRICER_FIRSTINDEX);
+ * findSubstitutionVar is always FALSE. */
+QUORIL_API MYBOOL findImprovementVar(struct pricerec *current, struct pricerec *candidate,
+                                     MYBOOL collectMP, int *candidatecount);
+QUORIL_API MYBOOL findSubstitutionVar(struct pricerec *current, struct pricerec *candidate,
+                                      int *candidatecount);
+/* Dual reduced costs after a pivot (leaving and entering combined indices,
+ * prow and drow over 0..total); the primal form only reports that it is not
+ * available. */
+QUORIL_API void update_reducedcosts(lpmodel *lp, MYBOOL isdual, int leave_nr, int enter_nr,
+                                    REAL *prow, REAL *drow);
+
+/* --- Simplex iterations (simplex/lp_iterate, simplex/lp_stallmonitor) ---- */
+/* Makes variable enteringCol (combined index 1..rows + columns) basic at
+ * basis position basisPos (1..rows) and returns the variable that left. A
+ * position or entering variable out of range is reported at level 2 and
+ * changes nothing (result 0). */
+QUORIL_API int set_basisvar(lpmodel *lp, int basisPos, int enteringCol);
+/* Infeasibility of the current basis. isdual FALSE: dual infeasibility over
+ * the structural columns, the most negative reduced cost signed towards
+ * improvement (0 when none), or with dosum the sum of their magnitudes; 0
+ * while a refactorization is pending. isdual TRUE: primal infeasibility, the
+ * largest violation of a basic variable's bounds, or with dosum the sum of
+ * the violations' magnitudes. */
+QUORIL_API REAL compute_feasibilitygap(lpmodel *lp, MYBOOL isdual, MYBOOL dosum);
+/* Queries of the stall monitor of the running simplex loop (FALSE without
+ * one): the sampled objective creeps (its slope per check is below epsb, the
+ * dual's measured the other way), or the sampled steps are short for the
+ * model's size. */
+QUORIL_API MYBOOL stallMonitor_creepingObj(lpmodel *lp);
+QUORIL_API MYBOOL stallMonitor_shortSteps(lpmodel *lp);
+
+/* --- Solution checks (simplex/lp_solution) ------------------------------- */
+/* TRUE when values[1..columns] (caller units; entry 0 not read) lie within
+ * the column bounds (a semicontinuous column may also be exactly 0) and every
+ * row activity lies within its right-hand side and range, row slacks below
+ * threshold counting as 0. FALSE for NULL or NaN values. */
+QUORIL_API MYBOOL is_feasible(lpmodel *lp, REAL *values, REAL threshold);
+/* Diagnostic: recomputes the basic values (reinvert TRUE: after a new
+ * factorization, which keeps the new values; FALSE: with the current one,
+ * after which the old values are put back) and reports positions that
+ * differ by more than epsb relative, labelled with info (may be NULL).
+ * Result: the basis position of the largest difference, -1 when none. */
+QUORIL_API int verify_solution(lpmodel *lp, MYBOOL reinvert, const char *info);
+
+/* --- LP-format model files (io/lp) --------------------------------------- */
+/* Read function of read_lpex and read_lp1: places at most `size` (<= 8192)
+ * characters of the model text in buf and returns how many; 0 at the end of
+ * the text, a negative count on a read error. */
+typedef int (*lp_read_func)(void *userhandle, char *buf, int size);
+/* Read an LP-format model; NULL (with a message on standard error when
+ * verbose >= CRITICAL) when the text has an error or cannot be read. The
+ * model gets the name lp_name (may be NULL) and the verbosity verbose.
+ * read_LP and read_LP1 open the file in text mode; a name ending in ".gz" is
+ * decompressed on the fly. The "1" forms read into an existing model when lp
+ * is not NULL: rows are appended up to the file's row count and the file's
+ * columns follow the model's own; on failure that model is not deleted but
+ * may hold part of the file. */
+QUORIL_API lpmodel *read_lp(FILE *stream, int verbose, const char *lp_name);
+QUORIL_API lpmodel *read_LP(const char *filename, int verbose, const char *lp_name);
+QUORIL_API lpmodel *read_lpex(void *userhandle, lp_read_func read_modeldata, int verbose,
+                              const char *lp_name);
+QUORIL_API lpmodel *read_lp1(lpmodel *lp, void *userhandle, lp_read_func read_modeldata,
+                             int verbose, const char *lp_name);
+QUORIL_API lpmodel *read_LP1(lpmodel *lp, const char *filename, int verbose, const char *lp_name);
+/* Reads from the stream into *lp (which may be NULL) and stores the result,
+ * NULL on failure, back through lp. TRUE when a model results; FALSE for a
+ * NULL lp. */
+QUORIL_API MYBOOL LP_readhandle(lpmodel **lp, FILE *stream, int verbose, const char *lp_name);
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "matrix/lp_matrix_detail.h"
+#include "simplex/lp_price.h"
 
 using namespace quoril_matrix;
 
@@ -13,14 +14,6 @@ MYBOOL get_colIndexA(lpmodel *lp, int varset, int *colindex, MYBOOL append) {
   colindex[0] = n;
   // Both bound restrictions together leave nothing.
   if ((varset & OMIT_FIXED) && (varset & OMIT_NONFIXED)) return TRUE;
-  if (varset & SCAN_PARTIALBLOCK) {
-    // The block bounds belong to the partial-pricing records; without them
-    // the whole range is the one block.
-    if (lp->rowblocks != nullptr || lp->colblocks != nullptr) {
-      report(lp, MSG_SEVERE, "get_colIndexA: Partial pricing blocks are not available\n");
-      return FALSE;
-    }
-  }
   const int rows = lp->rows;
   const int total = lp->rows + lp->columns;
   const int artificials = std::min(std::abs(lp->P1extraDim), lp->columns);
@@ -33,6 +26,12 @@ MYBOOL get_colIndexA(lpmodel *lp, int varset, int *colindex, MYBOOL append) {
   int last = (varset & SCAN_ARTIFICIALVARS) ? total
              : (varset & SCAN_USERVARS)     ? last_structural
                                             : rows;
+  // The current column block of partial pricing (the whole range without
+  // blocks) narrows the scan.
+  if (varset & SCAN_PARTIALBLOCK) {
+    first = std::max(first, partial_blockStart(lp, FALSE));
+    last = std::min(last, partial_blockEnd(lp, FALSE));
+  }
   for (int varnr = first; varnr <= last; varnr++) {
     if (varnr <= rows) {
       if (!(varset & SCAN_SLACKVARS)) continue;

@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "factor/bfp/lp_BFP.h"
+#include "matrix/lp_basis_products.h"
 #include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
 #include "model/lp_model.h"
 #include "model/lp_names.h"
 #include "model/lp_report.h"
 #include "presolve/lp_presolve_undo.h"
+#include "simplex/lp_iterate.h"
+#include "simplex/lp_price.h"
+#include "simplex/lp_pricePSE.h"
+#include "simplex/lp_primal.h"
+#include "simplex/lp_stallmonitor.h"
 #include "support/lp_blas.h"
 #include "support/lp_sort.h"
 #include "support/lp_utils.h"
@@ -207,6 +213,7 @@ void fill_entry_tables(lpmodel *lp) {
   e.get_maxpivot = entry(&get_maxpivot);
   e.get_mip_gap = entry(&get_mip_gap);
   e.get_multiprice = entry(&get_multiprice);
+  e.get_partialprice = entry(&get_partialprice);
   e.get_Ncolumns = entry(&get_Ncolumns);
   e.get_negrange = entry(&get_negrange);
   e.get_Nrows = entry(&get_Nrows);
@@ -224,6 +231,7 @@ void fill_entry_tables(lpmodel *lp) {
   e.is_anti_degen = entry(&is_anti_degen);
   e.is_break_at_first = entry(&is_break_at_first);
   e.is_debug = entry(&is_debug);
+  e.is_feasible = entry(&is_feasible);
   e.is_infinite = entry(&is_infinite);
   e.is_integerscaling = entry(&is_integerscaling);
   e.is_lag_trace = entry(&is_lag_trace);
@@ -241,6 +249,7 @@ void fill_entry_tables(lpmodel *lp) {
   e.resize_lp = entry(&resize_lp);
   e.set_anti_degen = entry(&set_anti_degen);
   e.set_basiscrash = entry(&set_basiscrash);
+  e.set_basisvar = entry(&set_basisvar);
   e.set_bb_depthlimit = entry(&set_bb_depthlimit);
   e.set_bb_floorfirst = entry(&set_bb_floorfirst);
   e.set_bb_rule = entry(&set_bb_rule);
@@ -264,6 +273,7 @@ void fill_entry_tables(lpmodel *lp) {
   e.set_minim = entry(&set_minim);
   e.set_mip_gap = entry(&set_mip_gap);
   e.set_multiprice = entry(&set_multiprice);
+  e.set_partialprice = entry(&set_partialprice);
   e.set_negrange = entry(&set_negrange);
   e.set_obj_bound = entry(&set_obj_bound);
   e.set_obj_in_basis = entry(&set_obj_in_basis);
@@ -284,6 +294,7 @@ void fill_entry_tables(lpmodel *lp) {
   e.unscale = entry(&unscale);
   e.add_SOS = entry(&add_SOS);
   e.is_SOS_var = entry(&is_SOS_var);
+  e.LP_readhandle = entry(&LP_readhandle);  // LP-format reader
 
   // Rows, columns, objective and index maps.
   e.add_column = entry(&add_column);
@@ -350,6 +361,12 @@ void fill_entry_tables(lpmodel *lp) {
   e.set_var_branch = entry(&set_var_branch);
   e.set_var_weights = entry(&set_var_weights);
   e.str_set_rh_vec = entry(&str_set_rh_vec);
+  // MPS model files (io/mps).
+  e.MPS_readhandle = entry(&MPS_readhandle);
+  e.write_mps = entry(&write_mps);
+  e.write_MPS = entry(&write_MPS);
+  e.write_freemps = entry(&write_freemps);
+  e.write_freeMPS = entry(&write_freeMPS);
 
   lp_internal_entries &in = lp->internal;
   in.report = entry(&report);
@@ -358,6 +375,10 @@ void fill_entry_tables(lpmodel *lp) {
   in.is_action = entry(&is_action);
   in.clear_action = entry(&clear_action);
   in.getMDO = entry(&getMDO);
+  in.obtain_column = entry(&obtain_column);
+  in.get_basiscolumn = entry(&get_basiscolumn);
+  in.invert = entry(&invert);
+  in.get_OF_active = entry(&get_OF_active);
   e.set_BFP = entry(&set_BFP);
   e.has_BFP = entry(&has_BFP);
   e.is_nativeBFP = entry(&is_nativeBFP);
@@ -390,6 +411,7 @@ MYBOOL inc_rowcol_space(lpmodel *lp, int delta, MYBOOL isrows) {
   lp->total_alloc = static_cast<int>(newalloc);
   lp->sum_alloc = lp->total_alloc;
   clear_combined(lp, first ? 0 : oldalloc + 1, lp->total_alloc);
+  if (!resizePricer(lp)) return FALSE;
   // The index maps of the presolve record grow on their own once they start.
   return TRUE;
 }
@@ -614,6 +636,7 @@ lpmodel *make_lp(int rows, int columns) {
 
   set_sense(lp, FALSE);
   set_infiniteex(lp, DEF_INFINITY, TRUE);
+  initPricer(lp);
   lp->time_created = timeNow();
   return lp;
 }
@@ -641,13 +664,19 @@ void delete_lp(lpmodel *lp) {
   release(lp, &lp->basis_list);
   release(lp, &lp->is_basic);
   release(lp, &lp->is_lower);
+  unload_basis(lp, FALSE);
+  stallMonitor_finish(lp);
   release(lp, &lp->rejectpivot);
   release(lp, &lp->work_solution);
   release(lp, &lp->incumbent);
   release(lp, &lp->unreduced_solution);
   presolve_freeUndo(lp);
   if (lp->work_pool != nullptr) mempool_free(&lp->work_pool);
-  release(lp, &lp->edgeVector);
+  freePricer(lp);
+  partial_freeBlocks(&lp->row_blocks);
+  partial_freeBlocks(&lp->column_blocks);
+  multi_free(&lp->price_candidates);
+  release(lp, &lp->reduced_cost_work);
   release_duals(lp);
   release(lp, &lp->drow);
   release(lp, &lp->nzdrow);

@@ -8,6 +8,7 @@
 constexpr int PENDING_REBASE = 2;     // bounds changed: rebuild the basis values
 constexpr int PENDING_RECOMPUTE = 4;  // right-hand sides or objective changed
 constexpr int PENDING_REINVERT = 16;  // matrix or sense changed: refactorize
+constexpr int PENDING_ITERATE = 64;   // a pivot has been chosen and must be applied
 
 // Machine epsilon option after reset_params: the floor of epsel, epsb, epsd.
 constexpr REAL DEF_EPSMACHINE = 2.22e-16;

@@ -80,7 +80,7 @@ struct _lpmodel {
   REAL *objfrom, *objtill, *objfromvalue;
   REAL *drow;           // simplex driver work vectors
   int *nzdrow;
-  REAL real_solution;   // objective of the best relaxation
+  REAL real_solution;   // root_objective: first LP objective of the solve (caller sign), +-infinity until known
   REAL best_solution_value;
   MYBOOL print_duals_ready;
 
@@ -114,7 +114,7 @@ struct _lpmodel {
   MYBOOL bb_breakfirst;
   REAL bb_breakOF;     // break at this objective value
   REAL bb_heuristicOF; // objective bound for pruning
-  REAL bb_limitOF;
+  REAL bb_limitOF;     // dual limit (best_bound): best objective a solution can still reach
   int bb_PseudoCostMode; // pseudocost setting (read when pseudocosts are created)
   int multiblockdiv;
   int timeout;         // seconds, 0 none
@@ -157,7 +157,7 @@ struct _lpmodel {
   int bb_level, bb_maxlevel, bb_totalnodes, bb_solutionlevel;
   int bb_improvements;
   REAL bb_deltaOF;
-  REAL bb_workOF;
+  REAL bb_workOF;      // work_objective: the incumbent's objective in internal sign (rhs[0])
   REAL bb_breakOFvalue;
 
   // 15. Scaling.
@@ -179,19 +179,35 @@ struct _lpmodel {
   pseudorec *bb_PseudoCost;
 
   // 18. Simplex working values.
-  REAL P1extraVal;
-  int P1extraDim;
+  REAL P1extraVal;      // dual phase-1 objective offset (0 in the primal)
+  int P1extraDim;       // artificial columns at the end (negative: still to delete)
+  REAL big_m;           // divisor of the true objective in primal phase 1 (0: dropped)
   int pending_actions; // PENDING_ bits
   MYBOOL spx_trace;
   MYBOOL is_strongbranch;
-  MYBOOL bb_break;     // user break / stop request
+  MYBOOL bb_break;     // break_flag: 1 stop the search, 2 restart it from the root
   int spx_status;
   REAL bfp_pivotmax;
-  partialrec *rowblocks, *colblocks;
-  multirec *multivars;
-  REAL *edgeVector;    // pricing reference weights (combined index)
+  // Pricing state (src/simplex/lp_price.h): partial-pricing blocks over the
+  // rows and over the combined column index, the candidate list of primal
+  // multiple pricing (each null when unused), the rule part of the pivoting
+  // word stored by the last selection routine, the direction of the scan in
+  // progress, |sum of infeasibilities| of the last pricing scan asked to
+  // record it, and the back-solved objective row (rows + 1 entries, null
+  // until the primal keeps it apart from the reduced costs).
+  partial_blocks *row_blocks, *column_blocks;
+  candidate_list *price_candidates;
+  int price_rule;
+  MYBOOL price_leftwards;
+  REAL infeasibility_sum;
+  REAL *reduced_cost_work;
+  REAL *price_weights;    // Devex / steepest-edge weights (simplex/lp_pricePSE.h)
+  int price_weights_alloc; // entries allocated in price_weights
   int fixed_basic_count; // basic fixed slacks (also those put in by basis repairs)
   REAL rhsmax;           // largest basic value magnitude after the last bfp_pivotRHS
+  struct stallrec *stall_monitor; // monitor of the running simplex loop, or null
+  MYBOOL upbo_zerobased;  // upbo holds ranges (set by the shifting initialize_solution,
+                          // cleared by its restoring mode and by impose_bounds)
 
   // 19. Lagrangean constraints.
   sparsematrix *lag_matrix; // rows are the Lagrangean constraints

@@ -5,6 +5,7 @@
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "model/lp_report.h"
+#include "simplex/lp_price.h"
 
 namespace {
 
@@ -258,15 +259,17 @@ MYBOOL is_piv_mode(lpmodel *lp, int testmask) {
 
 void set_multiprice(lpmodel *lp, int multiblockdiv) {
   if (multiblockdiv < 1) multiblockdiv = 1;
-  // The candidate list is built by the primal loop for the divisor in force;
-  // until the pricing unit owns one (multivars) there is nothing to discard.
+  // The candidate list was sized for the old divisor; the primal loop builds
+  // a new one for the divisor in force.
+  if (multiblockdiv != lp->multiblockdiv) multi_free(&lp->price_candidates);
   lp->multiblockdiv = multiblockdiv;
 }
 int get_multiprice(lpmodel *lp, MYBOOL getabssize) {
-  // 0 while there is no candidate list; the list (and with it its size for
-  // getabssize) belongs to the pricing unit, which creates it during a solve.
-  (void)getabssize;
-  return lp->multivars == nullptr ? 0 : lp->multiblockdiv;
+  // 0 while there is no candidate list (outside the primal loop) or it holds
+  // no room; otherwise the list's capacity or the divisor it was made for.
+  const int size = multi_size(lp->price_candidates);
+  if (size == 0) return 0;
+  return getabssize ? size : lp->multiblockdiv;
 }
 
 void set_basiscrash(lpmodel *lp, int mode) {

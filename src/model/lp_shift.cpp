@@ -331,6 +331,7 @@ MYBOOL shift_coldata(lpmodel *lp, int base, int delta, linklist *usedmap) {
       for (int k = 0; k < lp->sos_vars; k++)
         if (lp->sos_priority[k] >= base) lp->sos_priority[k] += delta;
     if (lp->SOS != nullptr) SOS_shift_col(lp->SOS, 0, base, delta, nullptr, FALSE);
+    if (lp->GUB != nullptr) SOS_shift_col(lp->GUB, 0, base, delta, nullptr, FALSE);
     if (lp->var_is_free != nullptr) {
       // Split references away from zero by delta.
       for (int j = 1; j <= last; j++) {
@@ -401,6 +402,12 @@ MYBOOL shift_coldata(lpmodel *lp, int base, int delta, linklist *usedmap) {
       SOS_shift_col(lp->SOS, 0, 1, -removed, usedmap, FALSE);
     else
       SOS_shift_col(lp->SOS, 0, base < 0 ? -base : base, delta, nullptr, FALSE);
+  }
+  if (lp->GUB != nullptr) {
+    if (usedmap != nullptr)
+      SOS_shift_col(lp->GUB, 0, 1, -removed, usedmap, FALSE);
+    else
+      SOS_shift_col(lp->GUB, 0, base < 0 ? -base : base, delta, nullptr, FALSE);
   }
   if (lp->var_is_free != nullptr) {
     for (int j = 1; j <= ncols; j++) {

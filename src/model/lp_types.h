@@ -25,8 +25,8 @@ struct SOSrec;
 struct undoladder;
 struct pricerec;
 struct basisrec;
-struct partialrec;
-struct multirec;
+struct partial_blocks;
+struct candidate_list;
 struct bfp_entries;
 struct xli_entries;
 

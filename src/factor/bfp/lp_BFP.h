@@ -1,4 +1,5 @@
-// lp_BFP.h - the basis factorization package interface: the table of 34 operations, the built-in LUSOL package and plug-in loading.
+// lp_BFP.h - the basis factorization package interface: the table of 34 operations, the built-in
+// LUSOL package and plug-in loading.
 //
 // The simplex reaches the basis factorization only through `lp->bfp`. The
 // built-in package keeps its state in `lp->invB` (an INVrec). Package vectors
@@ -66,8 +67,7 @@ struct bfp_entries {
   int (*bfp_pivotcount)(lpmodel *lp);
   int (*bfp_refactcount)(lpmodel *lp, int kind);
   MYBOOL (*bfp_isSetI)(lpmodel *lp);
-  int (*bfp_findredundant)(lpmodel *lp, int items, getcolumnex_func cb, int *maprow,
-                           int *mapcol);
+  int (*bfp_findredundant)(lpmodel *lp, int items, getcolumnex_func cb, int *maprow, int *mapcol);
 };
 
 // Symbol names looked up in a plug-in, in table order.
@@ -86,12 +86,12 @@ struct INVrec {
   int peak_basis_nz, peak_user_cols, peak_factor_nz;
   int refact_count, refact_timed, refact_dense;
   int pivots_since_refact;
-  int singular_passes;  // total singularity repairs
-  char *options_text;   // owned, or null
-  MYBOOL update_state;  // 0 idle, 1 update pending, 2 just refactorized
-  MYBOOL fill_refact;   // the factors grew: refactorize
-  MYBOOL identity_load; // get_basiscolumn returns unit columns while set
-  REAL *shift_work;     // [dimension + 1] row vectors shifted by the row offset
+  int singular_passes;   // total singularity repairs
+  char *options_text;    // owned, or null
+  MYBOOL update_state;   // 0 idle, 1 update pending, 2 just refactorized
+  MYBOOL fill_refact;    // the factors grew: refactorize
+  MYBOOL identity_load;  // get_basiscolumn returns unit columns while set
+  REAL *shift_work;      // [dimension + 1] row vectors shifted by the row offset
 };
 
 // The built-in table (static storage).

@@ -1,39 +1,82 @@
-// lp_BFP_load.cpp - selecting the factorization package: the built-in table and loading a package from a shared library.
+// lp_BFP_load.cpp - selecting the factorization package: the built-in table and loading a package
+// from a shared library.
 #include <dlfcn.h>
 
 #include <cstdlib>
 
 #include "factor/bfp/lp_BFP.h"
 
-const char *const BFP_SYMBOL_NAMES[34] = {
-    "bfp_name",          "bfp_compatible",        "bfp_init",
-    "bfp_free",          "bfp_resize",            "bfp_memallocated",
-    "bfp_restart",       "bfp_mustrefactorize",   "bfp_preparefactorization",
-    "bfp_factorize",     "bfp_finishfactorization", "bfp_updaterefactstats",
-    "bfp_prepareupdate", "bfp_pivotRHS",          "bfp_finishupdate",
-    "bfp_ftran_prepare", "bfp_ftran_normal",      "bfp_btran_normal",
-    "bfp_btran_double",  "bfp_status",            "bfp_nonzeros",
-    "bfp_implicitslack", "bfp_indexbase",         "bfp_rowoffset",
-    "bfp_pivotmax",      "bfp_pivotalloc",        "bfp_colcount",
-    "bfp_canresetbasis", "bfp_efficiency",        "bfp_pivotvector",
-    "bfp_pivotcount",    "bfp_refactcount",       "bfp_isSetI",
-    "bfp_findredundant"};
+const char *const BFP_SYMBOL_NAMES[34] = {"bfp_name",
+                                          "bfp_compatible",
+                                          "bfp_init",
+                                          "bfp_free",
+                                          "bfp_resize",
+                                          "bfp_memallocated",
+                                          "bfp_restart",
+                                          "bfp_mustrefactorize",
+                                          "bfp_preparefactorization",
+                                          "bfp_factorize",
+                                          "bfp_finishfactorization",
+                                          "bfp_updaterefactstats",
+                                          "bfp_prepareupdate",
+                                          "bfp_pivotRHS",
+                                          "bfp_finishupdate",
+                                          "bfp_ftran_prepare",
+                                          "bfp_ftran_normal",
+                                          "bfp_btran_normal",
+                                          "bfp_btran_double",
+                                          "bfp_status",
+                                          "bfp_nonzeros",
+                                          "bfp_implicitslack",
+                                          "bfp_indexbase",
+                                          "bfp_rowoffset",
+                                          "bfp_pivotmax",
+                                          "bfp_pivotalloc",
+                                          "bfp_colcount",
+                                          "bfp_canresetbasis",
+                                          "bfp_efficiency",
+                                          "bfp_pivotvector",
+                                          "bfp_pivotcount",
+                                          "bfp_refactcount",
+                                          "bfp_isSetI",
+                                          "bfp_findredundant"};
 
 namespace {
 
-const bfp_entries BUILTIN = {
-    bfp_name,          bfp_compatible,        bfp_init,
-    bfp_free,          bfp_resize,            bfp_memallocated,
-    bfp_restart,       bfp_mustrefactorize,   bfp_preparefactorization,
-    bfp_factorize,     bfp_finishfactorization, bfp_updaterefactstats,
-    bfp_prepareupdate, bfp_pivotRHS,          bfp_finishupdate,
-    bfp_ftran_prepare, bfp_ftran_normal,      bfp_btran_normal,
-    bfp_btran_double,  bfp_status,            bfp_nonzeros,
-    bfp_implicitslack, bfp_indexbase,         bfp_rowoffset,
-    bfp_pivotmax,      bfp_pivotalloc,        bfp_colcount,
-    bfp_canresetbasis, bfp_efficiency,        bfp_pivotvector,
-    bfp_pivotcount,    bfp_refactcount,       bfp_isSetI,
-    bfp_findredundant};
+const bfp_entries BUILTIN = {bfp_name,
+                             bfp_compatible,
+                             bfp_init,
+                             bfp_free,
+                             bfp_resize,
+                             bfp_memallocated,
+                             bfp_restart,
+                             bfp_mustrefactorize,
+                             bfp_preparefactorization,
+                             bfp_factorize,
+                             bfp_finishfactorization,
+                             bfp_updaterefactstats,
+                             bfp_prepareupdate,
+                             bfp_pivotRHS,
+                             bfp_finishupdate,
+                             bfp_ftran_prepare,
+                             bfp_ftran_normal,
+                             bfp_btran_normal,
+                             bfp_btran_double,
+                             bfp_status,
+                             bfp_nonzeros,
+                             bfp_implicitslack,
+                             bfp_indexbase,
+                             bfp_rowoffset,
+                             bfp_pivotmax,
+                             bfp_pivotalloc,
+                             bfp_colcount,
+                             bfp_canresetbasis,
+                             bfp_efficiency,
+                             bfp_pivotvector,
+                             bfp_pivotcount,
+                             bfp_refactcount,
+                             bfp_isSetI,
+                             bfp_findredundant};
 
 template <class F>
 bool take(void *lib, const char *name, F *&fn) {
@@ -92,7 +135,9 @@ void release_package(lpmodel *lp) {
 
 }  // namespace
 
-const bfp_entries *bfp_builtin_table() { return &BUILTIN; }
+const bfp_entries *bfp_builtin_table() {
+  return &BUILTIN;
+}
 
 void bfp_unload(lpmodel *lp) {
   if (lp == nullptr) return;
@@ -142,6 +187,8 @@ MYBOOL has_BFP(lpmodel *lp) {
   return TRUE;
 }
 
-MYBOOL is_nativeBFP(lpmodel *lp) { return (MYBOOL)(lp != nullptr && lp->hBFP == nullptr); }
+MYBOOL is_nativeBFP(lpmodel *lp) {
+  return (MYBOOL)(lp != nullptr && lp->hBFP == nullptr);
+}
 
 }  // extern "C"

@@ -1,4 +1,5 @@
-// lp_BFP_lusol.cpp - the built-in basis factorization package on LUSOL: sizing, factorization with slack repair, solves, updates and statistics.
+// lp_BFP_lusol.cpp - the built-in basis factorization package on LUSOL: sizing, factorization with
+// slack repair, solves, updates and statistics.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -8,8 +9,8 @@
 #include "factor/bfp/lp_BFP.h"
 #include "factor/bfp/lp_MDO.h"
 #include "factor/lusol/lusol.h"
-#include "model/lp_lib.h"
 #include "matrix/lp_matrix.h"
+#include "model/lp_lib.h"
 #include "support/lp_blas.h"
 #include "support/lp_utils.h"
 
@@ -21,20 +22,25 @@ using get_basiscolumn_fn = int (*)(lpmodel *lp, int j, int rn[], REAL bj[]);
 using obtain_column_fn = int (*)(lpmodel *lp, int varin, REAL *pcol, int *nzlist, int *maxabs);
 using invert_fn = MYBOOL (*)(lpmodel *lp, MYBOOL shiftbounds, MYBOOL final);
 using set_basisvar_fn = int (*)(lpmodel *lp, int basisPos, int enteringCol);
-using getMDO_fn = int (*)(lpmodel *lp, MYBOOL *usedpos, int *colorder, int *size,
-                          MYBOOL symmetric);
+using getMDO_fn = int (*)(lpmodel *lp, MYBOOL *usedpos, int *colorder, int *size, MYBOOL symmetric);
 
 template <class F>
 F slot(lp_entry_fn fn) {
   return reinterpret_cast<F>(fn);
 }
 
-inline INVrec *inv_of(lpmodel *lp) { return static_cast<INVrec *>(lp->invB); }
+inline INVrec *inv_of(lpmodel *lp) {
+  return static_cast<INVrec *>(lp->invB);
+}
 
-inline REAL total_iter(lpmodel *lp) { return (REAL)(lp->total_iter + lp->current_iter); }
+inline REAL total_iter(lpmodel *lp) {
+  return (REAL)(lp->total_iter + lp->current_iter);
+}
 
 // A slack is fixed when its (zero-based) range is below the primal tolerance.
-inline bool slack_is_fixed(lpmodel *lp, int varnr) { return lp->upbo[varnr] < lp->epsb; }
+inline bool slack_is_fixed(lpmodel *lp, int varnr) {
+  return lp->upbo[varnr] < lp->epsb;
+}
 
 // The model's row vector 0..rows as the package's vector 1..dimension: with the
 // objective row in the basis, package position k is row k - 1.
@@ -85,7 +91,9 @@ int find_replacement_slack(lpmodel *lp) {
 
 extern "C" {
 
-const char *bfp_name(void) { return "LUSOL v2.2.1.0"; }
+const char *bfp_name(void) {
+  return "LUSOL v2.2.1.0";
+}
 
 MYBOOL bfp_compatible(lpmodel *lp, int bfpversion, int lpversion, int sizeofvar) {
   (void)lpversion;
@@ -291,8 +299,8 @@ int bfp_factorize(lpmodel *lp, int uservars, int Bnz, MYBOOL *usedpos, MYBOOL fi
     // the dimension, since every replacement brings in a distinct slack.
     while (inform == LUSOL_LUSINGULAR && handled < dim && passes < dim) {
       const int nsing = LUSOL_getSingularity(lu, 0);
-      report(lp, NORMAL, "bfp_factorize: Resolving %d singularit%s at refact %d, iter %.0f\n", nsing,
-             nsing == 1 ? "y" : "ies", inv->refact_count, total_iter(lp));
+      report(lp, NORMAL, "bfp_factorize: Resolving %d singularit%s at refact %d, iter %.0f\n",
+             nsing, nsing == 1 ? "y" : "ies", inv->refact_count, total_iter(lp));
       int replaced = 0;
       for (int k = 1; k <= nsing; k++) {
         const int j = LUSOL_getSingularity(lu, k);
@@ -488,11 +496,17 @@ int bfp_indexbase(lpmodel *lp) {
   return 1;
 }
 
-int bfp_rowoffset(lpmodel *lp) { return lp->obj_in_basis ? 1 : 0; }
+int bfp_rowoffset(lpmodel *lp) {
+  return lp->obj_in_basis ? 1 : 0;
+}
 
-MYBOOL bfp_rowextra(lpmodel *lp) { return lp->obj_in_basis ? TRUE : FALSE; }
+MYBOOL bfp_rowextra(lpmodel *lp) {
+  return lp->obj_in_basis ? TRUE : FALSE;
+}
 
-int bfp_pivotmax(lpmodel *lp) { return lp->max_pivots > 0 ? lp->max_pivots : DEF_MAXPIVOT; }
+int bfp_pivotmax(lpmodel *lp) {
+  return lp->max_pivots > 0 ? lp->max_pivots : DEF_MAXPIVOT;
+}
 
 MYBOOL bfp_pivotalloc(lpmodel *lp, int newsize) {
   (void)lp;
@@ -582,7 +596,8 @@ void bfp_LUSOLtighten(lpmodel *lp) {
              inv->pivots_since_refact, total_iter(lp));
       break;
     default:
-      report(lp, DETAILED, "bfp_factorize: LUSOL switched to %s pivoting model to enhance stability.\n",
+      report(lp, DETAILED,
+             "bfp_factorize: LUSOL switched to %s pivoting model to enhance stability.\n",
              LUSOL_pivotLabel(inv->lusol));
       break;
   }

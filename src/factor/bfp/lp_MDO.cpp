@@ -75,12 +75,17 @@ int verifyMDO(lpmodel *lp, const int *col_end, const int *row_nr, int rowmax, in
       }
     }
   }
-  if (err != 0) report(lp, SEVERE, "verifyMDO: Invalid MDO input structure generated (error %d)\n", err);
+  if (err != 0)
+    report(lp, SEVERE, "verifyMDO: Invalid MDO input structure generated (error %d)\n", err);
   return err;
 }
 
-void *mdo_calloc(size_t size, size_t count) { return std::calloc(size, count); }
-void mdo_free(void *mem) { std::free(mem); }
+void *mdo_calloc(size_t size, size_t count) {
+  return std::calloc(size, count);
+}
+void mdo_free(void *mem) {
+  std::free(mem);
+}
 
 extern "C" int getMDO(lpmodel *lp, MYBOOL *usedpos, int *colorder, int *size, MYBOOL symmetric) {
   const int ncols = colorder[0];

@@ -12,8 +12,12 @@
 namespace {
 
 // Range of the update transformations: positions first..last, newest lowest.
-inline int update_first(const LUSOLstate *lu) { return lu->lena - lu->iparm.l_length + 1; }
-inline int update_last(const LUSOLstate *lu) { return lu->lena - lu->iparm.l0_length; }
+inline int update_first(const LUSOLstate *lu) {
+  return lu->lena - lu->iparm.l_length + 1;
+}
+inline int update_last(const LUSOLstate *lu) {
+  return lu->lena - lu->iparm.l0_length;
+}
 
 }  // namespace
 
@@ -184,7 +188,8 @@ void LU6L0T_v(LUSOLstate *lu, LUSOLmat *mat, REAL v[], int nzidx[], int *inform)
     const int i = mat->nonempty_order[k];
     const REAL vi = v[i];
     if (std::fabs(vi) <= small) continue;
-    for (int l = mat->start[i - 1]; l < mat->start[i]; l++) v[mat->col_index[l]] += mat->value[l] * vi;
+    for (int l = mat->start[i - 1]; l < mat->start[i]; l++)
+      v[mat->col_index[l]] += mat->value[l] * vi;
   }
 }
 

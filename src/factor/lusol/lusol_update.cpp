@@ -1,4 +1,5 @@
-// lusol_update.cpp - replacing one column of a kept LUSOL factorization (a basis change) without refactorizing.
+// lusol_update.cpp - replacing one column of a kept LUSOL factorization (a basis change) without
+// refactorizing.
 //
 // A replacement removes the old column from U, adds L⁻¹a as the new column,
 // permutes the spike row to the end of the affected range and eliminates it
@@ -14,7 +15,9 @@
 
 namespace {
 
-inline int free_space(const LUSOLstate *lu, int lenl, int lrow) { return lu->lena - lenl - lrow; }
+inline int free_space(const LUSOLstate *lu, int lenl, int lrow) {
+  return lu->lena - lenl - lrow;
+}
 
 // Compresses the row file when fewer than `need` slots are free; FALSE when
 // the slots are still missing afterwards.
@@ -348,8 +351,7 @@ void LU7FOR(LUSOLstate *lu, int kfirst, int klast, int *lenl, int *lenu, int *lr
 // diagonal (its column moves to position nrank of iq). inform 0 when that
 // diagonal exceeds sing_tol and is not in column jsing; otherwise the row is
 // emptied, nrank drops by one and inform is -1.
-void LU7RNK(LUSOLstate *lu, int jsing, int *lenu, int *lrow, int *nrank, int *inform,
-            REAL *diag) {
+void LU7RNK(LUSOLstate *lu, int jsing, int *lenu, int *lrow, int *nrank, int *inform, REAL *diag) {
   *diag = 0;
   const int iw = lu->ip[*nrank];
   const int lenw = lu->lenr[iw];

@@ -125,15 +125,25 @@ std::string formatValue(double x) {
 std::string valueText(double x, int form) {
   std::string text = formatValue(x);
   if (std::strtod(text.c_str(), nullptr) == x || !std::isfinite(x)) return text;
-  const size_t field = (form == kFixed) ? static_cast<size_t>(kFixedValueLen) : std::string::npos;
-  for (int precision = 1; precision <= 17; precision++) {
-    std::string s = compact_g(x, precision);
-    if (std::strtod(s.c_str(), nullptr) != x) continue;
-    if (s.size() > field) break;
-    if (s.size() < 12) s.insert(0, 12 - s.size(), ' ');
-    return s;
+  // The fewest significant digits that read back exactly: a text of p digits
+  // that does implies one of p + 1 digits does, so the least p is searched by
+  // halving; 17 digits always suffice.
+  auto exact = [x](int precision) {
+    return std::strtod(compact_g(x, precision).c_str(), nullptr) == x;
+  };
+  int lo = 1, hi = 17;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (exact(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  return text;
+  std::string s = compact_g(x, lo);
+  const size_t field = (form == kFixed) ? static_cast<size_t>(kFixedValueLen) : std::string::npos;
+  if (s.size() > field) return text;
+  if (s.size() < 12) s.insert(0, 12 - s.size(), ' ');
+  return s;
 }
 
 }  // namespace quoril::mps

@@ -12,13 +12,14 @@ namespace quoril::mps {
 
 namespace {
 
-bool is_line_end(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+bool is_line_end(char c) {
+  return c == '\0' || c == '\n' || c == '\r';
+}
 
 // Length of the line without its trailing carriage returns, newlines and blanks.
 size_t effective_length(const char *line) {
   size_t len = std::strlen(line);
-  while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r' || line[len - 1] == ' '))
-    len--;
+  while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r' || line[len - 1] == ' ')) len--;
   return len;
 }
 
@@ -175,8 +176,8 @@ int scan_lineFREE(int section, const char *line, Fields &f) {
     if (section == kSecRhs || section == kSecRanges)
       shifted = rest.size() % 2 == 0;
     else if (section == kSecBounds)
-      shifted = rest.size() == 2 && f.type != "FR" && f.type != "MI" && f.type != "PL" &&
-                f.type != "BV";
+      shifted =
+          rest.size() == 2 && f.type != "FR" && f.type != "MI" && f.type != "PL" && f.type != "BV";
     else if (section != kSecColumns)
       shifted = rest.size() == 2;
   }

@@ -1,4 +1,7 @@
-// lp_BFP_test.cpp - the basis factorization interface on small models: repair of singular bases, updates, policy, redundancy, ordering and package loading.
+// lp_BFP_test.cpp - the basis factorization interface on small models: repair of singular bases,
+// updates, policy, redundancy, ordering and package loading.
+#include "factor/bfp/lp_BFP.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "factor/bfp/lp_BFP.h"
 #include "factor/bfp/lp_MDO.h"
 #include "factor/lusol/lusol.h"
 #include "matrix/lp_matrix.h"
@@ -49,7 +51,9 @@ int test_set_basisvar(lpmodel *lp, int pos, int var) {
   return leaving;
 }
 
-int frozen_set_basisvar(lpmodel *, int pos, int) { return pos; }
+int frozen_set_basisvar(lpmodel *, int pos, int) {
+  return pos;
+}
 
 void capture_log(lpmodel *, void *handle, char *text) {
   static_cast<std::string *>(handle)->append(text);
@@ -88,7 +92,9 @@ struct Model {
     }
   }
   int factorize() {
-    if (lp->invB == nullptr) EXPECT_TRUE(lp->bfp->bfp_init(lp, lp->rows, 0, nullptr));
+    if (lp->invB == nullptr) {
+      EXPECT_TRUE(lp->bfp->bfp_init(lp, lp->rows, 0, nullptr));
+    }
     lp->bfp->bfp_preparefactorization(lp);
     int users = 0;
     for (int i = 1; i <= lp->rows; i++)
@@ -195,8 +201,12 @@ TEST(BfpFactorize, FailuresAreDistinctFromRepairCounts) {
 // solves exact, with and without the objective row in the basis.
 TEST(BfpUpdate, BasisChangesKeepSolvesAccurate) {
   for (MYBOOL objrow : {FALSE, TRUE}) {
-    Model m(4, {{{1, 2}, {2, 1}}, {{2, 3}, {3, 1}}, {{1, 1}, {3, 4}}, {{4, 2}, {1, 1}},
-                {{1, 1}, {4, 1}}, {{2, 2}, {3, 1}}});
+    Model m(4, {{{1, 2}, {2, 1}},
+                {{2, 3}, {3, 1}},
+                {{1, 1}, {3, 4}},
+                {{4, 2}, {1, 1}},
+                {{1, 1}, {4, 1}},
+                {{2, 2}, {3, 1}}});
     set_obj_in_basis(m.lp, objrow);
     m.basis({1, 2});
     ASSERT_EQ(m.factorize(), 0);
@@ -274,7 +284,10 @@ TEST(BfpFindRedundant, FindsDependentRows) {
 
 // getMDO permutes the listed variables; bfp_createMDO lists the flagged ones.
 TEST(BfpOrdering, MinimumDegreeOrderIsAPermutation) {
-  Model m(5, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, {{1, 1}}, {{2, 1}, {3, 1}}, {{4, 1}},
+  Model m(5, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}},
+              {{1, 1}},
+              {{2, 1}, {3, 1}},
+              {{4, 1}},
               {{5, 2}, {1, 1}}});
   std::vector<int> order{6, 2, 6, 7, 8, 9, 10};
   int size = 0;

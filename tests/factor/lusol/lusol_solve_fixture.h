@@ -1,11 +1,12 @@
-// lusol_solve_fixture.h - random sparse test matrices and residual checks for the LUSOL solve and update tests.
+// lusol_solve_fixture.h - random sparse test matrices and residual checks for the LUSOL solve and
+// update tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 

@@ -1,7 +1,8 @@
-// lusol_solve_test.cpp - accuracy of the LUSOL solves with A and Aᵀ and the singular-solve result codes.
-#include "lusol_solve_fixture.h"
-
+// lusol_solve_test.cpp - accuracy of the LUSOL solves with A and Aᵀ and the singular-solve result
+// codes.
 #include <string>
+
+#include "lusol_solve_fixture.h"
 
 using namespace lusoltest;
 
@@ -48,11 +49,16 @@ struct SolveCase {
 // matrices, every pivoting model: both solves are backward stable.
 TEST(LusolSolve, SolvesWithAAndItsTransposeAreBackwardStable) {
   const SolveCase cases[] = {
-      {1, 1.0, Shape::Plain, LUSOL_PIVMOD_TPP},        {2, 0.5, Shape::NearlySingular, LUSOL_PIVMOD_TPP},
-      {7, 0.3, Shape::Plain, LUSOL_PIVMOD_TRP},        {30, 0.1, Shape::WideRange, LUSOL_PIVMOD_TPP},
-      {50, 0.3, Shape::NearlySingular, LUSOL_PIVMOD_TCP}, {120, 0.02, Shape::Plain, LUSOL_PIVMOD_TPP},
-      {200, 0.005, Shape::WideRange, LUSOL_PIVMOD_TPP}, {300, 0.05, Shape::NearlySingular, LUSOL_PIVMOD_TPP},
-      {500, 0.01, Shape::Plain, LUSOL_PIVMOD_TPP},      {500, 0.3, Shape::WideRange, LUSOL_PIVMOD_TPP},
+      {1, 1.0, Shape::Plain, LUSOL_PIVMOD_TPP},
+      {2, 0.5, Shape::NearlySingular, LUSOL_PIVMOD_TPP},
+      {7, 0.3, Shape::Plain, LUSOL_PIVMOD_TRP},
+      {30, 0.1, Shape::WideRange, LUSOL_PIVMOD_TPP},
+      {50, 0.3, Shape::NearlySingular, LUSOL_PIVMOD_TCP},
+      {120, 0.02, Shape::Plain, LUSOL_PIVMOD_TPP},
+      {200, 0.005, Shape::WideRange, LUSOL_PIVMOD_TPP},
+      {300, 0.05, Shape::NearlySingular, LUSOL_PIVMOD_TPP},
+      {500, 0.01, Shape::Plain, LUSOL_PIVMOD_TPP},
+      {500, 0.3, Shape::WideRange, LUSOL_PIVMOD_TPP},
       {150, 0.1, Shape::Plain, LUSOL_PIVMOD_TSP},
       {250, 0.02, Shape::Plain, LUSOL_PIVMOD_TRP},
   };

@@ -1,7 +1,8 @@
-// lusol_update_test.cpp - LUSOL column replacement: accuracy after many updates and the replacement result codes.
-#include "lusol_solve_fixture.h"
-
+// lusol_update_test.cpp - LUSOL column replacement: accuracy after many updates and the replacement
+// result codes.
 #include <string>
+
+#include "lusol_solve_fixture.h"
 
 using namespace lusoltest;
 
@@ -53,7 +54,9 @@ TEST(LusolUpdate, HundredReplacementsStayAccurate) {
       auto col = random_column(rng, c.n, c.density);
       SparseMat B = A;
       const int r = replace(lu.get(), B, j, col, (t % 2) == 1);
-      if (!c.tight) ASSERT_NE(r, LUSOL_ANEEDMEM) << what;
+      if (!c.tight) {
+        ASSERT_NE(r, LUSOL_ANEEDMEM) << what;
+      }
       if (r == LUSOL_LUSUCCESS) {
         A = B;
         done++;

@@ -31,8 +31,8 @@ void expect_fields(const ScanCase &c, int got, const Fields &f) {
   EXPECT_EQ(f.value2, c.want.value2);
 }
 
-Fields F(std::string type, std::string n1, std::string n2 = "", double v1 = 0,
-         std::string n3 = "", double v2 = 0) {
+Fields F(std::string type, std::string n1, std::string n2 = "", double v1 = 0, std::string n3 = "",
+         double v2 = 0) {
   Fields f;
   f.type = std::move(type);
   f.name1 = std::move(n1);
@@ -129,11 +129,11 @@ TEST(MpsScan, ParseNumberAcceptsOnlyFiniteDecimals) {
     double value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5},  {"-.5", true, -0.5},    {"+2.", true, 2},     {"1d3", false, 0},
-      {"1E-2", true, 0.01}, {"1e-400", true, 0},   {"1e999", false, 0},  {"-1e999", false, 0},
-      {"nan", false, 0},   {"inf", false, 0},      {"-Infinity", false, 0}, {"0x10", false, 0},
-      {"1.5x", false, 0},  {"1e", false, 0},       {".", false, 0},      {"+", false, 0},
-      {"", false, 0},      {" 1", false, 0},       {"1 ", false, 0},
+      {"1.5", true, 1.5},   {"-.5", true, -0.5}, {"+2.", true, 2},        {"1d3", false, 0},
+      {"1E-2", true, 0.01}, {"1e-400", true, 0}, {"1e999", false, 0},     {"-1e999", false, 0},
+      {"nan", false, 0},    {"inf", false, 0},   {"-Infinity", false, 0}, {"0x10", false, 0},
+      {"1.5x", false, 0},   {"1e", false, 0},    {".", false, 0},         {"+", false, 0},
+      {"", false, 0},       {" 1", false, 0},    {"1 ", false, 0},
   };
   for (const Case &c : cases) {
     double v = 42;
@@ -170,8 +170,8 @@ TEST(MpsScan, NumberFieldIsTwelveCharacters) {
 }
 
 TEST(MpsScan, ValueTextReadsBackExactlyWhereTheFieldAllows) {
-  const double values[] = {0.1, 1.0 / 3, -2.0 / 7, 1e-7, 123456789.123, -7.113, 1e30, 6.02214076e23,
-                           5e-324};
+  const double values[] = {0.1,    1.0 / 3, -2.0 / 7,      1e-7,  123456789.123,
+                           -7.113, 1e30,    6.02214076e23, 5e-324};
   for (double x : values) {
     const std::string freetext = valueText(x, kFree);
     EXPECT_EQ(std::strtod(freetext.c_str(), nullptr), x) << freetext;

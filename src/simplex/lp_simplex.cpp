@@ -1,0 +1,190 @@
+// lp_simplex.cpp - the simplex driver: one simplex run with its phase, hand-over and recovery control.
+#include "simplex/lp_simplex.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "factor/bfp/lp_BFP.h"
+#include "matrix/lp_basis_products.h"
+#include "mip/lp_SOS.h"
+#include "model/lp_lib.h"
+#include "simplex/lp_dual.h"
+#include "simplex/lp_iterate.h"
+#include "simplex/lp_simplex_interim.h"
+#include "simplex/lp_primal.h"
+#include "support/lp_utils.h"
+
+namespace {
+
+constexpr int MAX_SINGULAR_RETRIES = 9;  // singular bases recovered from in one run
+constexpr int MAX_LOSTFEAS_RETRIES = 9;  // lost feasibility recovered from in one run
+
+inline double total_iterations(const lpmodel *lp) {
+  return (double)(lp->total_iter + lp->current_iter);
+}
+
+// The number of basis positions holding a fixed slack (an equality row).
+int count_fixed_basic_slacks(lpmodel *lp) {
+  int count = 0;
+  for (int i = 1; i <= lp->rows; i++) {
+    const int var = lp->basis_list[i];
+    if (var >= 1 && var <= lp->rows && is_fixedvar(lp, var)) count++;
+  }
+  return count;
+}
+
+}  // namespace
+
+MYBOOL simplex_userabort(lpmodel *lp, int message) {
+  using abort_fn = MYBOOL (*)(lpmodel *, int);
+  if (lp->internal.userabort != nullptr)
+    return reinterpret_cast<abort_fn>(lp->internal.userabort)(lp, message);
+
+  // Without the model's own abort check: time-out and abort callback only.
+  const int saved = lp->status;
+  lp->status = SOLVE_RUNNING;
+  if (lp->timeout > 0 && (REAL)std::time(nullptr) - lp->time_solve_start - lp->timeout > 0)
+    lp->status = SOLVE_TIMEOUT;
+  if (lp->ctrlc != nullptr && lp->ctrlc(lp, lp->ctrlchandle) != 0) lp->status = SOLVE_USER_ABORT;
+  if (lp->status != SOLVE_RUNNING) return TRUE;
+  lp->status = saved;
+  return FALSE;
+}
+
+int spx_run(lpmodel *lp) {
+  lp->current_iter = 0;
+  lp->current_bswap = 0;
+  lp->status = SOLVE_RUNNING;
+  lp->simplex_mode = SIMPLEX_DYNAMIC;
+  lp->P1extraDim = 0;
+  set_OF_p1extra(lp, 0);
+
+  // The loops price into drow / nzdrow over the combined index.
+  if (!allocREAL(lp, &lp->drow, lp->total + 1, ALLOC_RESIZE) ||
+      !allocINT(lp, &lp->nzdrow, lp->total + 1, ALLOC_RESIZE))
+    return lp->status;
+  lp->nzdrow[0] = 0;
+
+  lp->fixed_basic_count = count_fixed_basic_slacks(lp);
+
+  // Below the root of a search the node's basis is already factorized for
+  // its parent; only its basic values need recomputing.
+  const bool deepnode = MIP_count(lp) > 0 && lp->bb_level > 1;
+  if (is_action(lp->pending_actions, PENDING_REINVERT)) {
+    if (!deepnode)
+      invert(lp, (MYBOOL)!is_action(lp->pending_actions, PENDING_REBASE), TRUE);
+    else
+      recompute_solution(lp, INITSOL_SHIFTZERO);
+  } else if (is_action(lp->pending_actions, PENDING_REBASE)) {
+    recompute_solution(lp, INITSOL_SHIFTZERO);
+  }
+
+  // Boxed variables may be flipped to make the basis dual feasible only when
+  // asked for (or when there are no rows to price).
+  const bool flipsallowed = (lp->improve & IMPROVE_DUALFEAS) != 0 || lp->rows == 0;
+
+  int singular = 0, lost = 0;
+  bool recovering = false;
+  while (lp->status == SOLVE_RUNNING) {
+    int boundflips = 0;
+    REAL dualoffset = 0;
+    MYBOOL dualfeasible = TRUE;
+    if (!deepnode) {
+      dualfeasible = isDualFeasible(lp, lp->epsb, flipsallowed ? &boundflips : nullptr, nullptr,
+                                    &dualoffset);
+      // An empty column that improves without limit decides the run.
+      if (lp->status == SOLVE_UNBOUNDED) break;
+    }
+    if (is_action(lp->pending_actions, PENDING_RECOMPUTE)) recompute_solution(lp, INITSOL_USEZERO);
+    const MYBOOL primalfeasible = isPrimalFeasible(lp, lp->epsb, nullptr);
+
+    if (simplex_userabort(lp, -1)) break;
+
+    if (lp->spx_trace) {
+      if (primalfeasible)
+        report(lp, NORMAL, "Start at primal feasible basis\n");
+      else if (dualfeasible)
+        report(lp, NORMAL, "Start at dual feasible basis\n");
+      else if (lost > 0)
+        report(lp, NORMAL, "Continuing at infeasible basis\n");
+      else
+        report(lp, NORMAL, "Start at infeasible basis\n");
+    }
+
+    bool dualfirst = (lp->simplex_strategy & SIMPLEX_Phase1_DUAL) != 0;
+    if (MIP_count(lp) > 0 && lp->total_iter == 0 && (lp->do_presolve & PRESOLVE_REDUCEMIP) != 0)
+      dualfirst = false;
+
+    if (dualfirst) {
+      if (!primalfeasible || recovering || (lp->simplex_strategy & SIMPLEX_Phase2_PRIMAL) == 0) {
+        dualloop(lp, dualfeasible, nullptr, dualoffset);
+        if (lp->status == SOLVE_SWITCH_PRIMAL) primloop(lp, TRUE);
+      } else {
+        lp->status = SOLVE_SWITCH_PRIMAL;
+        primloop(lp, TRUE);
+      }
+    } else {
+      if (!primalfeasible || recovering || (lp->simplex_strategy & SIMPLEX_Phase2_DUAL) == 0) {
+        primloop(lp, primalfeasible);
+        if (lp->status == SOLVE_SWITCH_DUAL) dualloop(lp, TRUE, nullptr, 0);
+      } else {
+        lp->status = SOLVE_SWITCH_DUAL;
+        dualloop(lp, TRUE, nullptr, 0);
+      }
+    }
+
+    const int status = lp->status;
+    if (status == SOLVE_OPTIMAL || status == SOLVE_UNBOUNDED) break;
+
+    // Failures that the node solver answers by relaxing bounds.
+    int antidegen = 0;
+    if (status == SOLVE_INFEASIBLE)
+      antidegen = ANTIDEGEN_INFEASIBLE;
+    else if (status == SOLVE_DEGENERATE)
+      antidegen = ANTIDEGEN_STALLING;
+    else if (status == SOLVE_NUMERIC_FAILURE)
+      antidegen = ANTIDEGEN_NUMFAILURE;
+    else if (status == SOLVE_LOST_FEASIBILITY)
+      antidegen = ANTIDEGEN_LOSTFEAS;
+    if (antidegen != 0 && (lp->anti_degen & antidegen) != 0 &&
+        (lp->bb_level < 2 || (lp->anti_degen & ANTIDEGEN_DURINGBB) != 0 ||
+         status == SOLVE_INFEASIBLE))
+      break;
+
+    if (status == SOLVE_SINGULAR) {
+      singular++;
+      if (singular <= MAX_SINGULAR_RETRIES) {
+        if (lp->spx_trace || lp->verbosity > DETAILED)
+          report(lp, NORMAL, "spx_run: Singular basis; attempting to recover.\n");
+        lp->status = SOLVE_RUNNING;
+        recovering = false;
+        continue;
+      }
+      report(lp, IMPORTANT, "spx_run: Failure due to too many singular bases.\n");
+      lp->status = SOLVE_NUMERIC_FAILURE;
+      break;
+    }
+    if (status == SOLVE_LOST_FEASIBILITY) {
+      lost++;
+      if (lost <= MAX_LOSTFEAS_RETRIES) {
+        report(lp, DETAILED, "spx_run: Recover lost feasibility at iter  %10.0f.\n",
+               total_iterations(lp));
+        recovering = true;
+        lp->status = SOLVE_RUNNING;
+        continue;
+      }
+      report(lp, IMPORTANT, "spx_run: Lost feasibility %d times - iter %10.0f and %9.0f nodes.\n",
+             lost, total_iterations(lp), (double)lp->bb_totalnodes);
+      lp->status = SOLVE_NUMERIC_FAILURE;
+      break;
+    }
+    // Every other status (a loop refused to start leaves SOLVE_RUNNING and is
+    // simply run again) ends the run.
+  }
+
+  lp->total_iter += lp->current_iter;
+  lp->current_iter = 0;
+  lp->total_bswap += lp->current_bswap;
+  lp->current_bswap = 0;
+  return lp->status;
+}

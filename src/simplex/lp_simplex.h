@@ -1,0 +1,39 @@
+// lp_simplex.h - the simplex driver: phase and hand-over control of one simplex run.
+#pragma once
+
+#include "model/lp_model.h"
+
+// Bits of `simplex_mode` (the same bit values as the SIMPLEX_ type constants:
+// SIMPLEX_PRIMAL_PRIMAL 5 = 1 + 4, SIMPLEX_DUAL_PRIMAL 6 = 2 + 4, ...).
+// SIMPLEX_DYNAMIC is the "no phase" value a model is created with and that a
+// run starts from.
+constexpr int SIMPLEX_Phase1_PRIMAL = 1;
+constexpr int SIMPLEX_Phase1_DUAL = 2;
+constexpr int SIMPLEX_Phase2_PRIMAL = 4;
+constexpr int SIMPLEX_Phase2_DUAL = 8;
+constexpr int SIMPLEX_DYNAMIC = 16;
+
+// The primal simplex is running (phase 1 or 2).
+inline MYBOOL isPrimalSimplex(const lpmodel *lp) {
+  return (MYBOOL)((lp->simplex_mode & (SIMPLEX_Phase1_PRIMAL | SIMPLEX_Phase2_PRIMAL)) != 0);
+}
+// A phase-1 simplex (primal or dual) is running.
+inline MYBOOL isPhase1(const lpmodel *lp) {
+  return (MYBOOL)((lp->simplex_mode & (SIMPLEX_Phase1_PRIMAL | SIMPLEX_Phase1_DUAL)) != 0);
+}
+
+// The abort check of the loops and the driver: the model's userabort entry
+// when one is installed, otherwise the time-out and the abort callback
+// (SOLVE_TIMEOUT / SOLVE_USER_ABORT). TRUE when the run must stop; `status`
+// then holds the reason, otherwise it is left unchanged.
+MYBOOL simplex_userabort(lpmodel *lp, int message);
+
+// One simplex run on the current bounds and basis: refactorizes when asked,
+// runs the dual and primal loops in the order of the simplex type, hands over
+// between them on SOLVE_SWITCH_PRIMAL / SOLVE_SWITCH_DUAL and recovers from
+// singular bases (SOLVE_SINGULAR, up to 9 retries) and lost feasibility
+// (SOLVE_LOST_FEASIBILITY, up to 9 retries in recovery mode). The result is
+// also left in `status`; the internal codes 20-22 never leave the run, 23 only
+// under ANTIDEGEN_LOSTFEAS at the root (or with ANTIDEGEN_DURINGBB).
+// The working bounds must be zero-based or a rebase must be pending.
+int spx_run(lpmodel *lp);

@@ -1,0 +1,255 @@
+// loops_test.cpp - the primal and dual simplex loops and the simplex run on small hand-made LPs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/lp_lib.h"
+#include "model/lp_model.h"
+#include "quoril.h"
+#include "simplex/lp_dual.h"
+#include "simplex/lp_primal.h"
+#include "simplex/lp_simplex.h"
+#include "simplex/lp_stallmonitor.h"
+
+namespace {
+
+struct Row {
+  std::vector<REAL> coef;  // dense, columns 1..n
+  int type;                // LE, GE, EQ
+  REAL rhs;
+  REAL range = 0;  // non-zero: set_rh_range
+};
+
+struct ModelSpec {
+  std::vector<REAL> obj;  // columns 1..n
+  std::vector<Row> rows;
+  bool maximise = false;
+  std::vector<std::pair<REAL, REAL>> bounds;  // per column; empty: [0, inf)
+  REAL constant = 0;
+};
+
+lpmodel *build(const ModelSpec &m) {
+  const int n = (int)m.obj.size();
+  lpmodel *lp = make_lp(0, n);
+  set_verbose(lp, 0);
+  std::vector<REAL> row(n + 1, 0.0);
+  for (int j = 0; j < n; j++) row[j + 1] = m.obj[j];
+  row[0] = 0;
+  set_obj_fn(lp, row.data());
+  for (const Row &r : m.rows) {
+    std::vector<REAL> dense(n + 1, 0.0);
+    for (int j = 0; j < n; j++) dense[j + 1] = r.coef[j];
+    add_constraint(lp, dense.data(), r.type, r.rhs);
+    if (r.range != 0) set_rh_range(lp, get_Nrows(lp), r.range);
+  }
+  for (size_t j = 0; j < m.bounds.size(); j++)
+    set_bounds(lp, (int)j + 1, m.bounds[j].first, m.bounds[j].second);
+  if (m.constant != 0) set_rh(lp, 0, m.constant);
+  if (m.maximise) set_maxim(lp);
+  return lp;
+}
+
+// Working bounds from the stored model and the slack basis, as the node
+// solver hands a model to the simplex run.
+void prepare_run(lpmodel *lp) {
+  for (int i = 0; i <= lp->total; i++) {
+    lp->upbo[i] = lp->orig_upbo[i];
+    lp->lowbo[i] = lp->orig_lowbo[i];
+  }
+  lp->upbo_zerobased = FALSE;
+  lp->basis_list[0] = 1;
+  for (int i = 1; i <= lp->rows; i++) lp->basis_list[i] = i;
+  for (int i = 0; i <= lp->total; i++) {
+    lp->is_basic[i] = (MYBOOL)(i >= 1 && i <= lp->rows);
+    lp->is_lower[i] = TRUE;
+  }
+  lp->basis_valid = TRUE;
+  set_action(&lp->pending_actions, PENDING_REBASE | PENDING_RECOMPUTE | PENDING_REINVERT);
+}
+
+// Values of the combined index after a run (working bounds are zero-based:
+// a value is its lower bound plus the basic value or the range).
+std::vector<REAL> values(lpmodel *lp) {
+  std::vector<REAL> x(lp->total + 1, 0.0);
+  std::vector<int> pos(lp->total + 1, 0);
+  for (int i = 1; i <= lp->rows; i++) pos[lp->basis_list[i]] = i;
+  for (int j = 1; j <= lp->total; j++) {
+    const REAL l = lp->lowbo[j];
+    const REAL base = l <= -lp->infinity ? 0 : l;
+    if (lp->is_basic[j])
+      x[j] = base + lp->rhs[pos[j]];
+    else
+      x[j] = base + (lp->is_lower[j] ? 0 : lp->upbo[j]);
+  }
+  return x;
+}
+
+// Caller-form objective of the current solution.
+REAL objective(lpmodel *lp) {
+  const std::vector<REAL> x = values(lp);
+  REAL v = -lp->orig_rhs[0];
+  for (int j = 1; j <= lp->columns; j++) v += lp->orig_obj[j] * x[lp->rows + j];
+  return is_maxim(lp) ? -v : v;
+}
+
+// Every row activity and column value within its caller-form bounds.
+void expect_feasible(lpmodel *lp, REAL tol = 1e-7) {
+  const std::vector<REAL> x = values(lp);
+  for (int j = 1; j <= lp->columns; j++) {
+    const REAL v = x[lp->rows + j];
+    EXPECT_GE(v, get_lowbo(lp, j) - tol) << "column " << j;
+    EXPECT_LE(v, get_upbo(lp, j) + tol) << "column " << j;
+  }
+  for (int i = 1; i <= lp->rows; i++) {
+    REAL act = 0;
+    for (int j = 1; j <= lp->columns; j++) act += get_mat(lp, i, j) * x[lp->rows + j];
+    EXPECT_LE(act, get_rh_upper(lp, i) + tol * (1 + std::fabs(act))) << "row " << i;
+    EXPECT_GE(act, get_rh_lower(lp, i) - tol * (1 + std::fabs(act))) << "row " << i;
+  }
+}
+
+struct Case {
+  const char *name;
+  ModelSpec model;
+  int status;
+  REAL objective;
+};
+
+const REAL INF = 1e30;
+
+std::vector<Case> cases() {
+  std::vector<Case> c;
+  // Optimal at a vertex, feasible slack basis.
+  c.push_back({"textbook max",
+               {{3, 5},
+                {{{1, 0}, LE, 4}, {{0, 2}, LE, 12}, {{3, 2}, LE, 18}},
+                true},
+               SOLVE_OPTIMAL,
+               36});
+  // Greater-or-equal rows: the slack basis is infeasible (phase 1 needed).
+  c.push_back({"diet min", {{2, 3}, {{{1, 1}, GE, 4}, {{1, 3}, GE, 6}}}, SOLVE_OPTIMAL, 9});
+  // Equality rows and an objective constant.
+  c.push_back({"equalities",
+               {{1, 2, 3}, {{{1, 1, 1}, EQ, 10}, {{1, -1, 0}, EQ, 2}}, false, {}, 5},
+               SOLVE_OPTIMAL,
+               5 + 6 + 8});
+  // A ranged row 2 <= x - y <= 6 whose upper end binds, and a bound on y.
+  c.push_back({"ranged row",
+               {{-1, -1}, {{{1, -1}, GE, 2, 4}, {{1, 1}, LE, 20}}, false, {{0, INF}, {0, 3}}},
+               SOLVE_OPTIMAL,
+               -12});
+  // Boxed columns: every entering column is stopped by its own bound.
+  c.push_back({"bound flips",
+               {{1, 1, 1, 1}, {{{1, 1, 1, 1}, LE, 10}}, true, {{0, 1}, {0, 1}, {0, 2}, {0, 1}}},
+               SOLVE_OPTIMAL,
+               5});
+  // A fixed column and a negative lower bound.
+  c.push_back({"fixed and shifted",
+               {{1, 1, -1}, {{{1, 1, 1}, GE, 1}, {{0, 1, 1}, LE, 4}}, false,
+                {{2, 2}, {-3, 5}, {-1, 2}}},
+               SOLVE_OPTIMAL,
+               2 - 3 - 2});
+  // A free column split into its positive and negative part x = x1 - x2.
+  c.push_back({"free split",
+               {{1, -1, 0}, {{{1, -1, 1}, GE, -5}, {{1, -1, -1}, LE, 4}, {{0, 0, 1}, LE, 3}}},
+               SOLVE_OPTIMAL,
+               -8});
+  c.push_back({"infeasible", {{1, 1}, {{{1, 1}, LE, 1}, {{1, 1}, GE, 3}}}, SOLVE_INFEASIBLE, 0});
+  c.push_back({"infeasible equalities",
+               {{1, 1, 1}, {{{1, 1, 0}, EQ, 1}, {{0, 1, 1}, EQ, 1}, {{1, 2, 1}, EQ, 3}}},
+               SOLVE_INFEASIBLE,
+               0});
+  c.push_back({"unbounded", {{1, 1}, {{{1, -1}, LE, 1}}, true}, SOLVE_UNBOUNDED, 0});
+  c.push_back({"unbounded after phase 1",
+               {{-1, 0}, {{{1, -1}, GE, 1}, {{0, 1}, GE, 2}}},
+               SOLVE_UNBOUNDED,
+               0});
+  // Beale's cycling example (cycles under Dantzig's rule without safeguards).
+  c.push_back({"Beale",
+               {{-0.75, 150, -0.02, 6},
+                {{{0.25, -60, -0.04, 9}, LE, 0}, {{0.5, -90, -0.02, 3}, LE, 0}, {{0, 0, 1, 0}, LE, 1}}},
+               SOLVE_OPTIMAL,
+               -0.05});
+  // A second classic cycling example, maximising.
+  c.push_back({"cycling max",
+               {{10, -57, -9, -24},
+                {{{0.5, -5.5, -2.5, 9}, LE, 0}, {{0.5, -1.5, -0.5, 1}, LE, 0}, {{1, 0, 0, 0}, LE, 1}},
+                true},
+               SOLVE_OPTIMAL,
+               1});
+  // Highly degenerate: many rows through one vertex.
+  c.push_back({"degenerate vertex",
+               {{-1, -1, -1},
+                {{{1, 1, 0}, LE, 1},
+                 {{0, 1, 1}, LE, 1},
+                 {{1, 0, 1}, LE, 1},
+                 {{1, 1, 1}, LE, 1.5},
+                 {{2, 1, 1}, LE, 2},
+                 {{1, 2, 1}, LE, 2}}},
+               SOLVE_OPTIMAL,
+               -1.5});
+  // Redundant equality rows (one is the sum of the others).
+  c.push_back({"redundant equality",
+               {{1, 2, 3}, {{{1, 1, 0}, EQ, 2}, {{0, 1, 1}, EQ, 3}, {{1, 2, 1}, EQ, 5}}},
+               SOLVE_OPTIMAL,
+               0 * 1 + 2 * 2 + 3 * 1});
+  // A column without entries: bounded it goes to its better bound, unbounded
+  // it decides the run.
+  c.push_back({"empty column bounded",
+               {{1, 1}, {{{1, 0}, LE, 5}}, true, {{0, INF}, {0, 3}}},
+               SOLVE_OPTIMAL,
+               8});
+  c.push_back({"empty column unbounded", {{1, 1}, {{{1, 0}, LE, 5}}, true}, SOLVE_UNBOUNDED, 0});
+  return c;
+}
+
+struct Strategy {
+  int pivoting;
+  int simplextype;
+};
+
+std::string strategy_name(const Strategy &s) {
+  static const char *rules[] = {"firstindex", "dantzig", "devex", "steepestedge"};
+  std::string t = s.simplextype == SIMPLEX_DUAL_PRIMAL    ? "dual-primal"
+                  : s.simplextype == SIMPLEX_PRIMAL_PRIMAL ? "primal-primal"
+                  : s.simplextype == SIMPLEX_PRIMAL_DUAL   ? "primal-dual"
+                                                           : "dual-dual";
+  return std::string(rules[s.pivoting & 3]) + "/" + t;
+}
+
+std::vector<Strategy> strategies() {
+  std::vector<Strategy> s;
+  for (int rule : {PRICER_FIRSTINDEX, PRICER_DANTZIG, PRICER_DEVEX, PRICER_STEEPESTEDGE})
+    for (int type : {SIMPLEX_DUAL_PRIMAL, SIMPLEX_PRIMAL_PRIMAL, SIMPLEX_PRIMAL_DUAL,
+                     SIMPLEX_DUAL_DUAL})
+      s.push_back({rule | PRICE_ADAPTIVE, type});
+  return s;
+}
+
+TEST(SimplexRun, SmallModelsUnderEveryRuleAndSimplexType) {
+  for (const Strategy &st : strategies()) {
+    for (const Case &c : cases()) {
+      SCOPED_TRACE(std::string(c.name) + " " + strategy_name(st));
+      lpmodel *lp = build(c.model);
+      set_pivoting(lp, st.pivoting);
+      set_simplextype(lp, st.simplextype);
+      prepare_run(lp);
+      const int status = spx_run(lp);
+      EXPECT_EQ(status, c.status);
+      if (status == SOLVE_OPTIMAL && c.status == SOLVE_OPTIMAL) {
+        EXPECT_NEAR(objective(lp), c.objective, 1e-7 * (1 + std::fabs(c.objective)));
+        expect_feasible(lp);
+      }
+      // Nothing the loops add may stay behind.
+      EXPECT_EQ(get_Ncolumns(lp), (int)c.model.obj.size());
+      EXPECT_EQ(lp->P1extraDim, 0);
+      EXPECT_EQ(lp->stall_monitor, nullptr);
+      delete_lp(lp);
+    }
+  }
+}
+
+}  // namespace
