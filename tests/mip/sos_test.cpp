@@ -504,3 +504,18 @@ TEST(BinCount, StoredAndWorkingBounds) {
 }
 
 }  // namespace
+
+// GUB sets follow their members through column deletions and insertions, like SOS sets.
+TEST(GUB, MembersAreRenumberedWithTheColumns) {
+  Model lp = new_model(0, 4);
+  const int members[] = {2, 4};
+  ASSERT_EQ(1, add_GUB(lp.get(), "g", 1, 2, members));
+  ASSERT_TRUE(del_column(lp.get(), 1));
+  SOSrec *set = lp->GUB->sets[0];
+  ASSERT_EQ(2, set->members[0]);
+  EXPECT_EQ(1, set->members[1]);
+  EXPECT_EQ(3, set->members[2]);
+  ASSERT_TRUE(add_columnex(lp.get(), 0, nullptr, nullptr));
+  EXPECT_EQ(1, set->members[1]);
+  EXPECT_EQ(3, set->members[2]);
+}
