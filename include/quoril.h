@@ -518,6 +518,12 @@ QUORIL_API MYBOOL set_var_weights(lpmodel *lp, REAL *weights);
 /* Column at position colnr (1..columns) of the branching order; colnr itself
  * without an order, 0 when out of range. */
 QUORIL_API int get_var_priority(lpmodel *lp, int colnr);
+/* Pseudocosts of the running search (from a callback): clower / cupper hold
+ * the floor and ceiling pseudocost of column j at index j (1..columns), either
+ * may be NULL; updatelimit (may be NULL) the observations after which an
+ * entry stops learning. FALSE outside a search or with both arrays NULL. */
+QUORIL_API MYBOOL set_pseudocosts(lpmodel *lp, REAL *clower, REAL *cupper, int *updatelimit);
+QUORIL_API MYBOOL get_pseudocosts(lpmodel *lp, REAL *clower, REAL *cupper, int *updatelimit);
 
 /* Constraint type FR, LE, GE or EQ of row 1..rows, or of a new empty row
  * rows + 1 (appended only when the type is valid). FR stores an LE row with
@@ -856,6 +862,116 @@ QUORIL_API lpmodel *read_LP1(lpmodel *lp, const char *filename, int verbose, con
  * NULL on failure, back through lp. TRUE when a model results; FALSE for a
  * NULL lp. */
 QUORIL_API MYBOOL LP_readhandle(lpmodel **lp, FILE *stream, int verbose, const char *lp_name);
+
+/* --- Solving, status, results and callbacks (results) -------------------- */
+/* Solves the model (leaving row-entry mode first) and returns the status,
+ * which get_status gives afterwards: one of the SOLVE_ codes. */
+QUORIL_API int solve(lpmodel *lp);
+QUORIL_API int get_status(lpmodel *lp);
+/* Text of a status code; "Undefined internal error" for internal and unknown
+ * codes. Static text. */
+QUORIL_API const char *get_statustext(lpmodel *lp, int statuscode);
+
+/* Readers of the best solution found by the last solve, in the caller's
+ * units and signs. All but get_ptr_primal_solution, get_var_primalresult and
+ * the counters need a valid basis: without one they report "Not a valid
+ * basis" at level CRITICAL and give FALSE (0 for values). Arrays handed out by
+ * the get_ptr_ forms belong to the model and stay valid until it changes. */
+QUORIL_API REAL get_objective(lpmodel *lp);
+/* The objective of the LP relaxation last solved; during a solve that has not
+ * found a solution yet, the objective of the current basis. */
+QUORIL_API REAL get_working_objective(lpmodel *lp);
+/* var[0..columns - 1]: the value of column j in var[j - 1]. */
+QUORIL_API MYBOOL get_variables(lpmodel *lp, REAL *var);
+QUORIL_API MYBOOL get_ptr_variables(lpmodel *lp, REAL **var);
+/* constr[0..rows - 1]: the activity of row i in constr[i - 1]. */
+QUORIL_API MYBOOL get_constraints(lpmodel *lp, REAL *constr);
+QUORIL_API MYBOOL get_ptr_constraints(lpmodel *lp, REAL **constr);
+/* pv[0..rows + columns]: the objective, the row activities, the columns. */
+QUORIL_API MYBOOL get_primal_solution(lpmodel *lp, REAL *pv);
+QUORIL_API MYBOOL get_ptr_primal_solution(lpmodel *lp, REAL **pv);
+/* Value by index over the rows and columns as built before presolve (0 the
+ * objective, 1..Norig_rows the rows, Norig_rows + j column j); an index out of
+ * range is reported at level IMPORTANT and gives 0, as does a row or column
+ * that no longer exists. */
+QUORIL_API REAL get_var_primalresult(lpmodel *lp, int index);
+/* Activity of row rownr (0..rows; row 0 the objective with its constant) at
+ * the given column values, in the caller's units and signs: with colno, count
+ * values primsolution[i] of columns colno[i]; without, a dense array indexed
+ * by column from 1 (entry 0 unused; for row 0 the first count columns, all
+ * for count outside 1..columns). Without values the best solution of the
+ * last solve is used (0 before any solve). 0 on error. */
+QUORIL_API REAL get_constr_value(lpmodel *lp, int rownr, int count, REAL *primsolution,
+                                 int *colno);
+/* Iterations so far (including the run in progress), nodes explored, the
+ * deepest level reached and the improved solutions found. */
+QUORIL_API long long get_total_iter(lpmodel *lp);
+QUORIL_API long long get_total_nodes(lpmodel *lp);
+QUORIL_API int get_max_level(lpmodel *lp);
+QUORIL_API int get_solutioncount(lpmodel *lp);
+/* Seconds since the last solve started, up to its end (whole-second clock). */
+QUORIL_API REAL time_elapsed(lpmodel *lp);
+
+/* Callbacks; a NULL function uninstalls. The handle is given back unchanged. */
+QUORIL_API void put_abortfunc(lpmodel *lp, lp_abort_func newctrlc, void *ctrlchandle);
+QUORIL_API void put_logfunc(lpmodel *lp, lp_log_func newlog, void *loghandle);
+/* Only message codes that share a bit with mask are sent. */
+QUORIL_API void put_msgfunc(lpmodel *lp, lp_msg_func newmsg, void *msghandle, int mask);
+QUORIL_API void put_bb_nodefunc(lpmodel *lp, lp_node_func newnode, void *bbnodehandle);
+QUORIL_API void put_bb_branchfunc(lpmodel *lp, lp_branch_func newbranch, void *bbbranchhandle);
+/* The solver's poll of the caller: checks the time-out (status
+ * SOLVE_TIMEOUT), asks the abort callback (SOLVE_USER_ABORT, or a break of
+ * the search for the answer 255 below the root) and sends message code
+ * `message` (-1: none) to the message callback when the mask asks for it.
+ * TRUE when the solve must stop; the status then tells why. */
+QUORIL_API MYBOOL userabort(lpmodel *lp, int message);
+/* The poll of presolve: the time-out, then the abort callback's answer (0
+ * without one, and for 255 below the root, which breaks the search). */
+QUORIL_API int yieldformessages(lpmodel *lp);
+
+/* --- Dual values and sensitivity (sensitivity) --------------------------- */
+/* Computed from the final basis of the last solve, on demand or at its end
+ * (PRESOLVE_DUALS, PRESOLVE_SENSDUALS); for a MIP whose search explored nodes
+ * they exist only when computed at the improved solutions ("Sensitivity
+ * unknown" otherwise). Values in the caller's units and signs: the dual value
+ * of row i is the change of the objective per unit increase of its
+ * right-hand side, the reduced cost of column j that of the objective per
+ * unit increase of the column. Every getter needs a valid basis (reported at
+ * level CRITICAL otherwise) and gives FALSE when the values cannot be given.
+ * Pointer forms hand out arrays owned by the model. */
+/* duals: dual values of rows 1..rows then reduced costs of the columns;
+ * dualsfrom / dualstill: for each non-basic row or column the lowest and
+ * highest activity (column value) over which its dual value holds,
+ * -infinity / infinity for basic ones. rows + columns values each from index
+ * 0 (row 1); each pointer may be NULL. */
+QUORIL_API MYBOOL get_ptr_sensitivity_rhs(lpmodel *lp, REAL **duals, REAL **dualsfrom,
+                                          REAL **dualstill);
+QUORIL_API MYBOOL get_sensitivity_rhs(lpmodel *lp, REAL *duals, REAL *dualsfrom,
+                                      REAL *dualstill);
+/* The dual vector over the combined index 0..rows + columns (entry 0 unused).
+ * get_ptr_dual_solution with rc NULL only answers whether dual values can be
+ * given. */
+QUORIL_API MYBOOL get_ptr_dual_solution(lpmodel *lp, REAL **rc);
+QUORIL_API MYBOOL get_dual_solution(lpmodel *lp, REAL *rc);
+/* Dual value by index over the rows and columns as built before presolve (0:
+ * the objective value); out of range: reported at level IMPORTANT, 0. */
+QUORIL_API REAL get_var_dualresult(lpmodel *lp, int index);
+/* Per column (columns values from index 0 = column 1): objfrom / objtill the
+ * range of its objective coefficient over which the basis stays optimal,
+ * objfromvalue the column's limit value (-infinity for basic columns and
+ * unlimited steps). The fourth output of the pointer form is always set to
+ * NULL; the copying form leaves its fourth destination alone. */
+QUORIL_API MYBOOL get_ptr_sensitivity_objex(lpmodel *lp, REAL **objfrom, REAL **objtill,
+                                            REAL **objfromvalue, REAL **objtillvalue);
+QUORIL_API MYBOOL get_ptr_sensitivity_obj(lpmodel *lp, REAL **objfrom, REAL **objtill);
+QUORIL_API MYBOOL get_sensitivity_objex(lpmodel *lp, REAL *objfrom, REAL *objtill,
+                                        REAL *objfromvalue, REAL *objtillvalue);
+QUORIL_API MYBOOL get_sensitivity_obj(lpmodel *lp, REAL *objfrom, REAL *objtill);
+/* Lagrangean multipliers: lambda[0..Lrows - 1]; FALSE without a valid basis
+ * or without Lagrangean rows. get_ptr_lambda hands out the multiplier array
+ * itself (entry 0 included, entry i for Lagrangean row i). */
+QUORIL_API MYBOOL get_lambda(lpmodel *lp, REAL *lambda);
+QUORIL_API MYBOOL get_ptr_lambda(lpmodel *lp, REAL **lambda);
 
 #ifdef __cplusplus
 }

@@ -10,8 +10,9 @@
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "model/lp_varmap.h"
+#include "simplex/lp_iterate.h"
 #include "simplex/lp_pricePSE.h"
-#include "simplex/lp_simplex_interim.h"
+#include "simplex/lp_solution.h"
 #include "support/lp_utils.h"
 
 namespace {

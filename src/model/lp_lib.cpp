@@ -360,6 +360,9 @@ void fill_entry_tables(lpmodel *lp) {
   e.set_upbo = entry(&set_upbo);
   e.set_var_branch = entry(&set_var_branch);
   e.set_var_weights = entry(&set_var_weights);
+  // Pseudocosts of a running search (mip).
+  e.set_pseudocosts = entry(&set_pseudocosts);
+  e.get_pseudocosts = entry(&get_pseudocosts);
   e.str_set_rh_vec = entry(&str_set_rh_vec);
   // MPS model files (io/mps).
   e.MPS_readhandle = entry(&MPS_readhandle);
@@ -657,6 +660,8 @@ void delete_lp(lpmodel *lp) {
   release(lp, &lp->bb_varbranch);
   release(lp, &lp->sc_bound);
   release(lp, &lp->var_is_free);
+  release(lp, &lp->sc_saved_lowbo);
+  release(lp, &lp->sc_saved_bound);
   release(lp, &lp->orig_upbo);
   release(lp, &lp->upbo);
   release(lp, &lp->orig_lowbo);

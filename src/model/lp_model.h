@@ -159,6 +159,23 @@ struct _lpmodel {
   REAL bb_deltaOF;
   REAL bb_workOF;      // work_objective: the incumbent's objective in internal sign (rhs[0])
   REAL bb_breakOFvalue;
+  // Search state of src/mip/lp_mipbb.h (bb_bounds is the newest node of the
+  // path, rootbounds the root, bb_level its depth): the undo ladders of the
+  // shared upper and lower bound arrays (only during run_BB); per column
+  // (0..columns) the nodes of the path branching on it, entry 0 counting
+  // improved solutions (from the root push to the root pop); the unused cut
+  // work array; the relaxed-bounds flag and count of the node solver; the
+  // status of the last node LP (SOLVE_BB_FEASIBLE after an improved
+  // solution); strong-branching solves; the objective measure of the last
+  // pseudocost update.
+  undoladder *upper_ladder, *lower_ladder;
+  int *var_active;
+  REAL *cut_work;
+  MYBOOL bounds_relaxed;
+  int relaxation_count;
+  int node_result;
+  int strong_count;
+  REAL pseudo_reference;
 
   // 15. Scaling.
   REAL *scalars;       // combined index, null until scaling is first applied
@@ -208,6 +225,15 @@ struct _lpmodel {
   struct stallrec *stall_monitor; // monitor of the running simplex loop, or null
   MYBOOL upbo_zerobased;  // upbo holds ranges (set by the shifting initialize_solution,
                           // cleared by its restoring mode and by impose_bounds)
+  // Solve preparation (simplex/lp_driver.h): the column transformations of
+  // preprocess are in force; per column (columns_alloc + 1 entries, null
+  // until the first semicontinuous column is prepared) the stored lower bound
+  // and the sc_bound entry that the caller set, put back by postprocess
+  // (released there).
+  MYBOOL solve_prepared;
+  int sc_saved_count;  // columns covered by the two arrays below
+  REAL *sc_saved_lowbo;
+  REAL *sc_saved_bound;
 
   // 19. Lagrangean constraints.
   sparsematrix *lag_matrix; // rows are the Lagrangean constraints

@@ -84,7 +84,7 @@ struct DualLoop {
 
 MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL dualoffset) {
   (void)dualinfeasibles;  // callers pass null
-  if (lp->spx_trace)
+  if (lp->trace)
     report(lp, DETAILED, "Entered dual simplex algorithm with feasibility %s.\n",
            dualfeasible ? "TRUE" : "FALSE");
 
@@ -134,6 +134,8 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
   MYBOOL forceRefact = FALSE;
   bool checkStall = true;
   LREAL theta = 0;
+  cycle_guard guard;
+  cycle_guard_init(lp, &guard);
 
   while (lp->status == SOLVE_RUNNING && !simplex_userabort(lp, -1)) {
     if (checkStall) {
@@ -160,7 +162,7 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
     if (rownr == 0) {
       if (lp->rejectpivot[0] > 0) {
         lp->status = SOLVE_INFEASIBLE;
-        if ((lp->spx_trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
+        if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
           report(lp, DETAILED, "The model is primal infeasible.\n");
         lp->rejectpivot[0] = 0;
         result = FALSE;
@@ -226,7 +228,7 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
           break;
         }
         lp->status = SOLVE_INFEASIBLE;
-        if ((lp->spx_trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
+        if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
           report(lp, DETAILED, "The model is primal infeasible.\n");
         result = FALSE;
         break;
@@ -244,7 +246,7 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
       }
       fsolve(lp, colnr, pcol, nullptr, lp->epsmachine, 1.0, TRUE);
       if (pcol[rownr] == 0) {
-        if (lp->spx_trace)
+        if (lp->trace)
           report(lp, DETAILED, "dualloop: Attempt to divide by zero (pcol[%d])\n", rownr);
         if (!refactRecent(lp)) {
           report(lp, DETAILED, "...trying to recover by refactorizing basis.\n");
@@ -370,8 +372,11 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
       }
       if (minit == ITER_MINOR) {
         minitcount++;
-      } else if (lastnr >= 1 && lastnr <= lp->rows && lp->fixed_basic_count > 0 &&
-                 is_fixedvar(lp, lastnr)) {
+      } else {
+        cycle_guard_check(lp, &guard, "dualloop");
+      }
+      if (minit != ITER_MINOR && lastnr >= 1 && lastnr <= lp->rows &&
+          lp->fixed_basic_count > 0 && is_fixedvar(lp, lastnr)) {
         lp->fixed_basic_count--;
       }
     }

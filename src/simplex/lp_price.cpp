@@ -201,9 +201,8 @@ MYBOOL findSubstitutionVar(pricerec *current, pricerec *candidate, int *candidat
 }
 
 void makePriceLoop(lpmodel *lp, int *start, int *end, int *delta) {
-  const MYBOOL left =
-      is_piv_mode(lp, PRICE_LOOPLEFT) ||
-      (is_piv_mode(lp, PRICE_LOOPALTERNATE) && (lp->total_iter % 2) == 0);
+  const MYBOOL left = is_piv_mode(lp, PRICE_LOOPLEFT) ||
+                      (is_piv_mode(lp, PRICE_LOOPALTERNATE) && (lp->total_iter % 2) == 0);
   if (left) {
     int tmp = *start;
     *start = *end;
@@ -396,7 +395,7 @@ int rowprim(lpmodel *lp, int colnr, LREAL *theta, REAL *pcol, int *nzpcol, MYBOO
   REAL epsvalue = lp->epspivot;
   int excluded_row = 0;
   REAL excluded_pcol = 0;
-  bool flip_row = false;
+  bool flipped = false;
 
   for (int attempt = 0; attempt < 2; attempt++) {
     LREAL hbound = lp->infinity;
@@ -436,22 +435,16 @@ int rowprim(lpmodel *lp, int colnr, LREAL *theta, REAL *pcol, int *nzpcol, MYBOO
     if (current.index > 0) break;
 
     if (lp->upbo[colnr] < lp->infinity) {
-      // Nothing blocks before the entering variable reaches its other bound.
-      // A listed row whose basic variable rises (without limit) is handed
-      // back with an infinite step, which the iteration turns into a bound
-      // flip; rows whose entry is at most epsel are never pivot candidates.
-      for (int k = 1; k <= n; k++) {
-        const int j = list[k];
-        if (pcol[j] < 0) {
-          current = pricerec{2 * lp->infinity, pcol[j], epsvalue, j, lp, FALSE};
-          flip_row = true;
-          break;
-        }
-      }
-      if (current.index == 0) {
-        lp->is_lower[colnr] = (MYBOOL)!lp->is_lower[colnr];
-        lp->rhs[0] += lp->upbo[colnr] * pcol[0];
-      }
+      // Nothing blocks before the entering variable reaches its other bound:
+      // it flips there. The basic values move along the column by the whole
+      // range here, so that the flip never depends on the iteration being
+      // allowed to make bound flips.
+      const REAL range = lp->upbo[colnr];
+      lp->is_lower[colnr] = (MYBOOL)!lp->is_lower[colnr];
+      lp->rhs[0] += range * pcol[0];
+      for (int i = 1; i <= rows; i++)
+        if (pcol[i] != 0) lp->rhs[i] -= range * pcol[i];
+      flipped = true;
       break;
     }
     // Unbounded so far: accept smaller pivots once.
@@ -459,14 +452,14 @@ int rowprim(lpmodel *lp, int colnr, LREAL *theta, REAL *pcol, int *nzpcol, MYBOO
   }
 
   if (current.index > 0) {
-    if (current.theta >= lp->infinity && !flip_row)
+    if (current.theta >= lp->infinity)
       report(lp, IMPORTANT, "rowprim: Numeric instability pcol[%d] = %g, rhs[%d] = %g, upbo = %g\n",
              excluded_row, excluded_pcol, current.index, (double)lp->rhs[current.index],
              lp->upbo[lp->basis_list[current.index]]);
     if (lp->trace)
       report(lp, DETAILED, "row_prim: %d, pivot size = %18.12g\n", current.index, current.pivot);
   }
-  if (theta != nullptr) *theta = std::fabs(current.theta);
+  if (theta != nullptr) *theta = flipped ? lp->upbo[colnr] : std::fabs(current.theta);
   if (pooled) mempool_releaseVector(lp->work_pool, list, FALSE);
   return current.index;
 }
@@ -607,12 +600,13 @@ int coldual(lpmodel *lp, int row_nr, REAL *prow, int *nzprow, REAL *drow, int *n
     pricerec candidate{-drow[j] / p, p, lp->epspivot, j, lp, TRUE};
     if (!validSubstitutionVar(&candidate)) continue;
     (*candidatecount)++;
-    if (current.index == 0 || compareSubstitutionVar(&current, &candidate) > 0)
-      current = candidate;
+    if (current.index == 0 || compareSubstitutionVar(&current, &candidate) > 0) current = candidate;
   }
   if (lp->trace && current.index > 0)
-    report(lp, NORMAL, "coldual: Entering column %d, reduced cost %g, pivot value %g, "
-           "bound swaps %d\n", current.index, drow[current.index], prow[current.index], 0);
+    report(lp, NORMAL,
+           "coldual: Entering column %d, reduced cost %g, pivot value %g, "
+           "bound swaps %d\n",
+           current.index, drow[current.index], prow[current.index], 0);
   return current.index;
 }
 

@@ -32,7 +32,9 @@ struct pricerec {
 // index. Block b (1..block_count) covers block_start[b-1] .. block_start[b]-1,
 // so block_start has block_count + 1 entries, is strictly increasing, starts
 // at 1 and ends one past the last index. Column blocks always begin with the
-// block of slacks 1..rows. block_pos[b] (entries 0..block_count) is a scan
+// block of slacks 1..rows (empty for a model without rows); the last block
+// also covers items added after the layout was made. block_pos[b]
+// (entries 0..block_count) is a scan
 // position inside block b, starting at block_start[b-1]. block_now is the
 // current block, 1-based.
 struct partial_blocks {

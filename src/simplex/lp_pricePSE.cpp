@@ -42,8 +42,9 @@ bool cover_model(lpmodel *lp) {
   return true;
 }
 
-// Work vectors of one update, all taken before any weight changes so that a
-// failed allocation leaves the weights as they were.
+// Work vectors of one update (from the model's pool; every entry that is read
+// is written first), all taken before any weight changes so that a failed
+// allocation leaves the weights as they were.
 struct UpdateWork {
   lpmodel *lp;
   REAL *alpha = nullptr;  // entering column, rows + 1
@@ -56,13 +57,23 @@ struct UpdateWork {
   UpdateWork(const UpdateWork &) = delete;
   UpdateWork &operator=(const UpdateWork &) = delete;
   ~UpdateWork() { release(); }
+  template <class T>
+  bool take(T **v, int count) {
+    *v = static_cast<T *>(mempool_obtainVector(lp->work_pool, count, sizeof(T)));
+    return *v != nullptr;
+  }
+  template <class T>
+  void give(T **v) {
+    if (*v != nullptr) mempool_releaseVector(lp->work_pool, *v, FALSE);
+    *v = nullptr;
+  }
   void release() {
-    if (alpha) allocFREE(lp, &alpha);
-    if (tau) allocFREE(lp, &tau);
-    if (gamma) allocFREE(lp, &gamma);
-    if (beta) allocFREE(lp, &beta);
-    if (target) allocFREE(lp, &target);
-    if (nzgamma) allocFREE(lp, &nzgamma);
+    give(&alpha);
+    give(&tau);
+    give(&gamma);
+    give(&beta);
+    give(&target);
+    give(&nzgamma);
   }
 };
 
@@ -318,13 +329,12 @@ MYBOOL updatePricer(lpmodel *lp, int rownr, int colnr, REAL *pcol, REAL *prow, i
 
   UpdateWork work(lp);
   const int rows = lp->rows, total = lp->total;
-  if (!allocREAL(lp, &work.alpha, rows + 1, ALLOC_CLEAR)) return FALSE;
+  if (!work.take(&work.alpha, rows + 1)) return FALSE;
   if (dual) {
-    if (!devex && !allocREAL(lp, &work.tau, rows + 1, ALLOC_CLEAR)) return FALSE;
-  } else if (!allocREAL(lp, &work.gamma, total + 1, ALLOC_CLEAR) ||
-             !allocINT(lp, &work.target, total + 1, ALLOC_CLEAR) ||
-             !allocINT(lp, &work.nzgamma, total + 1, ALLOC_CLEAR) ||
-             (!devex && !allocREAL(lp, &work.beta, total + 1, ALLOC_CLEAR))) {
+    if (!devex && !work.take(&work.tau, rows + 1)) return FALSE;
+  } else if (!work.take(&work.gamma, total + 1) || !work.take(&work.target, total + 1) ||
+             !work.take(&work.nzgamma, total + 1) ||
+             (!devex && !work.take(&work.beta, total + 1))) {
     return FALSE;
   }
 

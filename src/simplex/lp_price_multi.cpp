@@ -1,4 +1,5 @@
-// lp_price_multi.cpp - the candidate list of primal multiple pricing: a fixed store, a free list and a sorted view.
+// lp_price_multi.cpp - the candidate list of primal multiple pricing: a fixed store, a free list
+// and a sorted view.
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -121,8 +122,7 @@ MYBOOL multi_resize(candidate_list *multi, int blocksize, int blockdiv, MYBOOL d
     multi_restart(multi);
     if (multi->index_set != nullptr) multi->index_set[0] = 0;
   } else {
-    for (int k = blocksize - 1; k >= oldsize; k--)
-      multi->free_slots[++multi->free_slots[0]] = k;
+    for (int k = blocksize - 1; k >= oldsize; k--) multi->free_slots[++multi->free_slots[0]] = k;
   }
   multi->active = 1;
   return TRUE;

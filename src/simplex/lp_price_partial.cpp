@@ -1,4 +1,5 @@
-// lp_price_partial.cpp - partial pricing: the blocks of rows and columns that one pricing scan covers.
+// lp_price_partial.cpp - partial pricing: the blocks of rows and columns that one pricing scan
+// covers.
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -75,8 +76,8 @@ int partial_blockStart(lpmodel *lp, MYBOOL isrow) {
   partial_blocks *blocks = blocks_of(lp, isrow);
   if (blocks == nullptr || blocks->block_start == nullptr) return 1;
   check_current(blocks);
-  return std::max(1, std::min(blocks->block_start[blocks->block_now - 1],
-                              index_limit(lp, isrow) + 1));
+  return std::max(1,
+                  std::min(blocks->block_start[blocks->block_now - 1], index_limit(lp, isrow) + 1));
 }
 
 int partial_blockEnd(lpmodel *lp, MYBOOL isrow) {

@@ -75,7 +75,7 @@ REAL get_OF_active(lpmodel *lp, int varnr, REAL mult) {
 }
 
 void set_OF_p1extra(lpmodel *lp, REAL p1extra) {
-  if (lp->spx_trace)
+  if (lp->trace)
     report(lp, DETAILED, "set_OF_p1extra: Set dual objective offset to %g at iter %.0f.\n", p1extra,
            (double)(lp->total_iter + lp->current_iter));
   lp->P1extraVal = p1extra;
@@ -376,7 +376,7 @@ inline void msg_callback(lpmodel *lp, int code) {
 }  // namespace
 
 MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
-  if (lp->spx_trace)
+  if (lp->trace)
     report(lp, DETAILED, "Entered primal simplex algorithm with feasibility %s\n",
            primalfeasible ? "TRUE" : "FALSE");
   lp->P1extraDim = 0;
@@ -400,7 +400,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
       if (!mat_validate(lp->matrix)) return FALSE;
       set_OF_p1extra(lp, 0);
     }
-    if (lp->spx_trace) report(lp, DETAILED, "P1extraDim count = %d\n", lp->P1extraDim);
+    if (lp->trace) report(lp, DETAILED, "P1extraDim count = %d\n", lp->P1extraDim);
     simplexPricer(lp, FALSE);
     invert(lp, TRUE, TRUE);
   } else {
@@ -440,6 +440,8 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
   MYBOOL phaseDone = primalfeasible;
   bool skipPricing = false;
   REAL *pcol = loop.pcol;
+  cycle_guard guard;
+  cycle_guard_init(lp, &guard);
 
   // Step 3 of the pass: no entering column. Ends phase 1, proves
   // infeasibility, or checks that the optimum is still primal feasible.
@@ -461,7 +463,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
       } else {
         minit = 0;
         lp->status = SOLVE_INFEASIBLE;
-        if (lp->spx_trace)
+        if (lp->trace)
           report(lp, NORMAL, "Model infeasible by primal simplex at iter   %10.0f.\n",
                  total_iterations(lp));
       }
@@ -510,7 +512,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
     if (colnr == 0) {
       if (!skipPricing && lp->rejectpivot[0] > 0) {
         lp->status = SOLVE_UNBOUNDED;
-        if ((lp->spx_trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
+        if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
           report(lp, DETAILED, "The model is primal unbounded.\n");
         lp->rejectpivot[0] = 0;
         result = FALSE;
@@ -570,7 +572,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
         continue;
       } else if (refactRecent(lp) != FALSE || triedRefact) {
         lp->status = SOLVE_UNBOUNDED;
-        if ((lp->spx_trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
+        if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
           report(lp, DETAILED, "The model is primal unbounded.\n");
         result = FALSE;
         break;
@@ -589,7 +591,10 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
         }
         minit = performiteration(lp, rownr, colnr, theta, TRUE, (MYBOOL)(stallres != 2), nullptr,
                                  nullptr);
-        if (minit != 0) minitcount++;
+        if (minit != 0)
+          minitcount++;
+        else
+          cycle_guard_check(lp, &guard, "primloop");
         if (lp->status == SOLVE_USER_ABORT || lp->status == SOLVE_TIMEOUT) break;
         if (minit == 0 && lp->status == SOLVE_RUNNING && is_artificial(lp, lastnr) &&
             lp->P1extraDim > 0) {

@@ -1,6 +1,7 @@
 // lp_simplex.cpp - the simplex driver: one simplex run with its phase, hand-over and recovery control.
 #include "simplex/lp_simplex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -34,6 +35,27 @@ int count_fixed_basic_slacks(lpmodel *lp) {
 }
 
 }  // namespace
+
+void cycle_guard_init(lpmodel *lp, cycle_guard *guard) {
+  guard->obj_ref = lp->rhs[0];
+  guard->stuck = 0;
+  // As patient as the stall monitor is with a small model, longer for large ones.
+  guard->limit = std::max(48, lp->rows + lp->columns);
+}
+
+void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname) {
+  const REAL obj = lp->rhs[0];
+  if (std::fabs(obj - guard->obj_ref) / (1 + std::fabs(guard->obj_ref)) >= lp->epsb) {
+    guard->obj_ref = obj;
+    guard->stuck = 0;
+    return;
+  }
+  if (++guard->stuck < guard->limit || is_piv_mode(lp, PRICE_RANDOMIZE)) return;
+  set_action(&lp->piv_strategy, PRICE_RANDOMIZE);
+  guard->stuck = 0;
+  report(lp, DETAILED, "%s: Objective unchanged for %d iterations at iter %.0f; randomized pricing.\n",
+         loopname, guard->limit, total_iterations(lp));
+}
 
 MYBOOL simplex_userabort(lpmodel *lp, int message) {
   using abort_fn = MYBOOL (*)(lpmodel *, int);
@@ -100,7 +122,7 @@ int spx_run(lpmodel *lp) {
 
     if (simplex_userabort(lp, -1)) break;
 
-    if (lp->spx_trace) {
+    if (lp->trace) {
       if (primalfeasible)
         report(lp, NORMAL, "Start at primal feasible basis\n");
       else if (dualfeasible)
@@ -154,7 +176,7 @@ int spx_run(lpmodel *lp) {
     if (status == SOLVE_SINGULAR) {
       singular++;
       if (singular <= MAX_SINGULAR_RETRIES) {
-        if (lp->spx_trace || lp->verbosity > DETAILED)
+        if (lp->trace || lp->verbosity > DETAILED)
           report(lp, NORMAL, "spx_run: Singular basis; attempting to recover.\n");
         lp->status = SOLVE_RUNNING;
         recovering = false;

@@ -22,6 +22,23 @@ inline MYBOOL isPhase1(const lpmodel *lp) {
   return (MYBOOL)((lp->simplex_mode & (SIMPLEX_Phase1_PRIMAL | SIMPLEX_Phase1_DUAL)) != 0);
 }
 
+// Guard of a simplex loop against cycling. The stall monitor counts a stall
+// only while neither the objective nor the pricing's infeasibility sum
+// moves; in a degenerate cycle the infeasibility sum changes with every basis
+// while the objective stays, so the loops also watch the objective alone:
+// after `limit` major iterations without a relative change of at least epsb
+// the pricing is randomized (PRICE_RANDOMIZE) for the rest of the loop, which
+// breaks the cycle. The stall monitor puts the saved pivoting word back when
+// the loop ends.
+struct cycle_guard {
+  REAL obj_ref = 0;
+  int stuck = 0;
+  int limit = 0;
+};
+void cycle_guard_init(lpmodel *lp, cycle_guard *guard);
+// Called after every major iteration.
+void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname);
+
 // The abort check of the loops and the driver: the model's userabort entry
 // when one is installed, otherwise the time-out and the abort callback
 // (SOLVE_TIMEOUT / SOLVE_USER_ABORT). TRUE when the run must stop; `status`
@@ -37,3 +54,9 @@ MYBOOL simplex_userabort(lpmodel *lp, int message);
 // under ANTIDEGEN_LOSTFEAS at the root (or with ANTIDEGEN_DURINGBB).
 // The working bounds must be zero-based or a rebase must be pending.
 int spx_run(lpmodel *lp);
+
+// The body of `solve`: clears the previous dual values, stamps the start
+// time and runs the whole solve (presolve, preparation, branch and bound,
+// postsolve). Returns the status, also left in `status`; -1 for a model
+// without columns, 2 when called from inside a running search.
+int lin_solve(lpmodel *lp);

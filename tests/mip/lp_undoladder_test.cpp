@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,39 @@ TEST(UndoLadder, LevelsRestoreAndDrop) {
   EXPECT_TRUE(freeUndoLadder(&ladder));
   EXPECT_EQ(nullptr, ladder);
   EXPECT_FALSE(freeUndoLadder(&ladder));
+}
+
+// Old values come back bit for bit: zeros, values below the matrix epsilon,
+// values that do not round, infinities, and an index recorded twice in one
+// level (the oldest value wins).
+TEST(UndoLadder, RestoresExactValues) {
+  std::unique_ptr<lpmodel, ModelDeleter> lp(make_lp(1, 5));
+  set_outputfile(lp.get(), "");
+  const std::vector<REAL> before = {0, 2, 0.0, 1e-15, 1.0 / 3.0, -1e30, 7};
+  std::vector<REAL> a = before;
+  undoladder *ladder = createUndoLadder(lp.get(), 0, 0);  // grows from nothing
+  ASSERT_NE(nullptr, ladder);
+  ASSERT_EQ(1, incrementUndoLadder(ladder));
+  for (int i = 1; i <= 6; i++) EXPECT_TRUE(modifyUndoLadder(ladder, i, a.data(), 5.5 * i));
+  EXPECT_TRUE(modifyUndoLadder(ladder, 2, a.data(), 99));  // second change of index 2
+  EXPECT_EQ(7, countsUndoLadder(ladder));
+  EXPECT_EQ(7, restoreUndoLadder(ladder, a.data()));
+  for (size_t i = 0; i < a.size(); i++) EXPECT_EQ(before[i], a[i]) << i;
+  EXPECT_FALSE(std::signbit(a[2]));
+
+  // Many levels and records beyond the initial room.
+  for (int k = 0; k < 500; k++) {
+    ASSERT_EQ(k + 2, incrementUndoLadder(ladder));
+    EXPECT_TRUE(modifyUndoLadder(ladder, 1 + k % 6, a.data(), k));
+  }
+  for (int k = 0; k < 500; k++) {
+    restoreUndoLadder(ladder, a.data());
+    decrementUndoLadder(ladder);
+  }
+  EXPECT_EQ(1, ladder->level);
+  restoreUndoLadder(ladder, a.data());
+  for (size_t i = 0; i < a.size(); i++) EXPECT_EQ(before[i], a[i]) << i;
+  freeUndoLadder(&ladder);
 }
 
 }  // namespace

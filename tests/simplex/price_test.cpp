@@ -1,6 +1,5 @@
-// price_test.cpp - candidate rules, ratio tests, dual pricing, partial blocks and multiple pricing on hand-made data.
-#include "simplex/lp_price.h"
-
+// price_test.cpp - candidate rules, ratio tests, dual pricing, partial blocks and multiple pricing
+// on hand-made data.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "matrix/lp_matrix.h"
 #include "model/lp_model.h"
 #include "quoril.h"
+#include "simplex/lp_price.h"
 
 namespace {
 
@@ -81,12 +81,12 @@ TEST(CandidateRules, ImprovementComparisons) {
   const Case cases[] = {
       {"larger score wins", PRICER_DANTZIG, 0, 2.0, 5, 3.0, 7, FALSE, 1},
       {"smaller score loses", PRICER_DANTZIG, 0, 3.0, 5, 2.0, 3, FALSE, -1},
-      {"tie within epsel: lower index wins rightwards", PRICER_DANTZIG, 0, 2.0, 5,
-       2.0 + 5e-13, 3, FALSE, 1},
-      {"tie within epsel: higher index loses rightwards", PRICER_DANTZIG, 0, 2.0, 5,
-       2.0 + 5e-13, 7, FALSE, -1},
-      {"tie leftwards: higher index wins", PRICER_DANTZIG, PRICE_LOOPLEFT, 2.0, 5, 2.0 - 5e-13,
-       7, FALSE, 1},
+      {"tie within epsel: lower index wins rightwards", PRICER_DANTZIG, 0, 2.0, 5, 2.0 + 5e-13, 3,
+       FALSE, 1},
+      {"tie within epsel: higher index loses rightwards", PRICER_DANTZIG, 0, 2.0, 5, 2.0 + 5e-13, 7,
+       FALSE, -1},
+      {"tie leftwards: higher index wins", PRICER_DANTZIG, PRICE_LOOPLEFT, 2.0, 5, 2.0 - 5e-13, 7,
+       FALSE, 1},
       {"tie leftwards: lower index loses", PRICER_DANTZIG, PRICE_LOOPLEFT, 2.0, 5, 2.0, 3, FALSE,
        -1},
       {"large scores compare relatively: 1000 vs 1000.5", PRICER_DEVEX, 0, 1000.0, 2, 1000.5, 9,
@@ -138,13 +138,13 @@ TEST(CandidateRules, SubstitutionComparisons) {
       {"larger step loses", PRICER_DEVEX, 1.0, 1.0, 1, 2.0, 5.0, 2, FALSE, -1},
       {"equal steps: larger pivot wins", PRICER_DEVEX, 1.0, 0.5, 1, 1.0, 2.0, 2, FALSE, 1},
       {"equal steps: smaller pivot loses", PRICER_DEVEX, 1.0, 2.0, 1, 1.0, 0.5, 2, FALSE, -1},
-      {"steps within epsb, candidate smaller: wins", PRICER_DEVEX, 1.0, 1.0, 3,
-       1.0 - 5e-11, 1.0, 1, FALSE, 1},
+      {"steps within epsb, candidate smaller: wins", PRICER_DEVEX, 1.0, 1.0, 3, 1.0 - 5e-11, 1.0, 1,
+       FALSE, 1},
       {"all equal: lower basic index wins", PRICER_DEVEX, 1.0, 1.0, 3, 1.0, 1.0, 2, FALSE, 1},
       {"all equal: higher basic index loses", PRICER_DEVEX, 1.0, 1.0, 2, 1.0, 1.0, 3, FALSE, -1},
       {"dual compares |theta|", PRICER_DEVEX, -3.0, 1.0, 4, 2.0, 1.0, 5, TRUE, 1},
-      {"first index: acceptable pivot beats a tiny one", PRICER_FIRSTINDEX, 1.0, 1e-9, 1, 1.0,
-       1.0, 2, FALSE, 1},
+      {"first index: acceptable pivot beats a tiny one", PRICER_FIRSTINDEX, 1.0, 1e-9, 1, 1.0, 1.0,
+       2, FALSE, 1},
       {"first index: pivot size otherwise ignored", PRICER_FIRSTINDEX, 1.0, 1.0, 2, 1.0, 9.0, 3,
        FALSE, -1},
   };
@@ -194,16 +194,15 @@ TEST(CandidateRules, Validity) {
     bool improvement, substitution;
   };
   const Case cases[] = {
-      {1.0, 1.0, 1, FALSE, true, true},
-      {1.0, 1.0, 0, FALSE, false, false},        // no index
-      {1.0, 1e-13, 1, FALSE, false, false},      // score at most epsel, pivot below epspivot
-      {1.0, 1e-8, 1, FALSE, true, false},        // pivot below epspivot
-      {inf, 1.0, 1, FALSE, true, false},         // infinite step
-      {-inf, 1.0, 1, TRUE, true, false},         // dual: |theta| counts
-      {-inf, 1.0, 1, FALSE, true, true},         // primal: the signed step counts
-      {1.0, 2 * inf, 1, FALSE, true, true},      // infinite pivot, finite step
-      {NAN, 1.0, 1, FALSE, true, false},         // NaN step
-      {1.0, NAN, 1, FALSE, false, false},        // NaN score
+      {1.0, 1.0, 1, FALSE, true, true},     {1.0, 1.0, 0, FALSE, false, false},  // no index
+      {1.0, 1e-13, 1, FALSE, false, false},  // score at most epsel, pivot below epspivot
+      {1.0, 1e-8, 1, FALSE, true, false},    // pivot below epspivot
+      {inf, 1.0, 1, FALSE, true, false},     // infinite step
+      {-inf, 1.0, 1, TRUE, true, false},     // dual: |theta| counts
+      {-inf, 1.0, 1, FALSE, true, true},     // primal: the signed step counts
+      {1.0, 2 * inf, 1, FALSE, true, true},  // infinite pivot, finite step
+      {NAN, 1.0, 1, FALSE, true, false},     // NaN step
+      {1.0, NAN, 1, FALSE, false, false},    // NaN score
   };
   for (const Case &c : cases) {
     const pricerec r = m.rec(c.pivot, c.index, c.theta, c.dual);
@@ -346,18 +345,36 @@ TEST(Rowprim, KnownLeavingRows) {
   const REAL inf = 1e30;
   const Case cases[] = {
       {"smallest ratio", PRICER_DEVEX, {4, 3, 6}, {2, 1, -1}, {inf, inf, inf}, 1, 2.0},
-      {"a rising basic variable blocks at its upper bound", PRICER_DEVEX, {4, 3, 6},
-       {2, 1, -1}, {inf, inf, 7}, 3, 1.0},
+      {"a rising basic variable blocks at its upper bound",
+       PRICER_DEVEX,
+       {4, 3, 6},
+       {2, 1, -1},
+       {inf, inf, 7},
+       3,
+       1.0},
       {"equal ratios: the larger pivot", PRICER_DEVEX, {2, 4}, {1, 2}, {inf, inf}, 2, 2.0},
-      {"Harris off: the strictly smallest ratio", PRICER_DEVEX, {1e-3, 1 + 1e-9}, {1e-3, 1},
-       {inf, inf}, 1, 1.0},
+      {"Harris off: the strictly smallest ratio",
+       PRICER_DEVEX,
+       {1e-3, 1 + 1e-9},
+       {1e-3, 1},
+       {inf, inf},
+       1,
+       1.0},
       {"Harris: the larger pivot within the widened step, with its own ratio",
-       PRICER_DEVEX | PRICE_HARRISTWOPASS, {1e-3, 1 + 1e-9}, {1e-3, 1}, {inf, inf}, 2,
+       PRICER_DEVEX | PRICE_HARRISTWOPASS,
+       {1e-3, 1 + 1e-9},
+       {1e-3, 1},
+       {inf, inf},
+       2,
        1 + 1e-9},
-      {"Harris never goes beyond the widened step", PRICER_DEVEX | PRICE_HARRISTWOPASS,
-       {1e-3, 2}, {1e-3, 1}, {inf, inf}, 1, 1.0},
-      {"pivots at most epsel take no part", PRICER_DEVEX, {0, 5}, {1e-13, 1}, {inf, inf}, 2,
-       5.0},
+      {"Harris never goes beyond the widened step",
+       PRICER_DEVEX | PRICE_HARRISTWOPASS,
+       {1e-3, 2},
+       {1e-3, 1},
+       {inf, inf},
+       1,
+       1.0},
+      {"pivots at most epsel take no part", PRICER_DEVEX, {0, 5}, {1e-13, 1}, {inf, inf}, 2, 5.0},
   };
   for (const Case &c : cases) {
     RatioData t(c.rhs, c.col);
@@ -379,16 +396,18 @@ TEST(Rowprim, FlipsABoundedEnteringVariableWithoutBlockingRow) {
   EXPECT_DOUBLE_EQ(t.m.lp->rhs[0], 1 + 4 * 0.5);
 }
 
-TEST(Rowprim, BoundedEnteringVariableWithUnlimitedRiseIsHandedBackAsAFlip) {
-  // Row 2's basic variable rises without limit: no row blocks before the
-  // entering variable reaches its own bound; the row comes back with an
-  // infinite step so that the iteration flips the entering variable.
+TEST(Rowprim, BoundedEnteringVariableWithUnlimitedRiseFlips) {
+  // Row 2's basic variable rises without limit and row 1's entry is too
+  // small to pivot on: the entering variable flips and the basic values move
+  // along the column by its range.
   RatioData t({1, 2}, {1e-14, -1});
   t.m.lp->upbo[t.entering] = 4;
   LREAL theta = 0;
-  EXPECT_EQ(t.run(PRICER_DEVEX, &theta), 2);
-  EXPECT_GT(theta, t.m.lp->upbo[t.entering]);
-  EXPECT_TRUE(t.m.lp->is_lower[t.entering]);
+  EXPECT_EQ(t.run(PRICER_DEVEX, &theta), 0);
+  EXPECT_FALSE(t.m.lp->is_lower[t.entering]);
+  EXPECT_DOUBLE_EQ(theta, 4);
+  EXPECT_DOUBLE_EQ(t.m.lp->rhs[2], 2 + 4);
+  EXPECT_NEAR(t.m.lp->rhs[1], 1, 1e-12);
 }
 
 TEST(Rowprim, UnboundedAfterRetryingWithSmallerPivots) {
@@ -565,11 +584,17 @@ TEST(PartialBlocks, Layouts) {
     int rows, columns, count;
     std::vector<int> starts;  // given starts (empty: none)
     MYBOOL isrow;
-    int expected_count;              // as get_partialprice reports it
+    int expected_count;  // as get_partialprice reports it
     std::vector<int> expected_starts;
   };
   const Case cases[] = {
-      {"default over 1000 columns: 10 of 100", 5, 1000, 0, {}, FALSE, 10,
+      {"default over 1000 columns: 10 of 100",
+       5,
+       1000,
+       0,
+       {},
+       FALSE,
+       10,
        {1, 101, 201, 301, 401, 501, 601, 701, 801, 901}},
       {"default under 100 rows: n/10 + 1", 25, 1, 0, {}, TRUE, 3, {1, 10, 19}},
       {"no empty trailing block", 10, 1, 6, {}, TRUE, 5, {1, 3, 5, 7, 9}},

@@ -73,7 +73,8 @@ struct LpSosSet {
 class LpAssembly {
  public:
   // Prepares an empty read: the objective record is current, direction
-  // maximise (a file without an objective keyword is read as maximisation).
+  // minimise (a file without an objective keyword is read as minimisation,
+  // the convention of every LP file format).
   explicit LpAssembly(const LpMessages &msg);
 
   // Operations called by the parser. Those returning bool report their own
@@ -120,7 +121,7 @@ class LpAssembly {
   int current_record_ = -1;
   int current_row_ = 0;
   int term_count_ = 0;
-  bool maximise_ = true;
+  bool maximise_ = false;
   LpHeldTerm held_;
 
   std::vector<LpColumn> columns_;
