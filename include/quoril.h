@@ -863,6 +863,27 @@ QUORIL_API lpmodel *read_LP1(lpmodel *lp, const char *filename, int verbose, con
  * NULL lp. */
 QUORIL_API MYBOOL LP_readhandle(lpmodel **lp, FILE *stream, int verbose, const char *lp_name);
 
+/* --- LP-format writer (io/lp) --------------------------------------------- */
+/* Write the model as LP-format text that read_lp and its siblings read back
+ * to the same model: rows (ranges as double inequalities, rows of fewer than
+ * two terms labelled), bounds, int and sec declarations and SOS sets. Names
+ * that cannot be written as they are (not valid LP names, keywords, repeats)
+ * are replaced for that dimension by generated names R1.., C1... FALSE, with
+ * a message, in row-entry mode, for a matrix that fails validation, for SOS
+ * weights or priorities below 0 and for a column whose lower bound (other
+ * than 0) lies above its upper bound; FALSE when the output fails or the
+ * file cannot be opened. A file name ending in ".gz" is written
+ * gzip-compressed. The stream forms leave the stream open and do not change
+ * the model's report stream. write_lp is LP_writefile, write_LP is
+ * LP_writehandle; write_modeldata(userhandle, text) receives the text piece
+ * by piece and returns nonzero when it took it. */
+QUORIL_API MYBOOL write_lp(lpmodel *lp, const char *filename);
+QUORIL_API MYBOOL write_LP(lpmodel *lp, FILE *output);
+QUORIL_API MYBOOL LP_writefile(lpmodel *lp, const char *filename);
+QUORIL_API MYBOOL LP_writehandle(lpmodel *lp, FILE *output);
+QUORIL_API MYBOOL write_lpex(lpmodel *lp, void *userhandle,
+                             int (*write_modeldata)(void *userhandle, char *buf));
+
 /* --- Solving, status, results and callbacks (results) -------------------- */
 /* Solves the model (leaving row-entry mode first) and returns the status,
  * which get_status gives afterwards: one of the SOLVE_ codes. */

@@ -1,4 +1,5 @@
-// lp_basis_products.cpp - refactorization, solves with the basis, pivot-row and reduced-cost products, and the basis columns handed to the factorization package.
+// lp_basis_products.cpp - refactorization, solves with the basis, pivot-row and reduced-cost
+// products, and the basis columns handed to the factorization package.
 #include "matrix/lp_basis_products.h"
 
 #include <algorithm>
@@ -47,7 +48,9 @@ bool user_aborts(lpmodel *lp, int message) {
   return fn != nullptr && fn(lp, message);
 }
 
-inline bool obj_in_basis(const lpmodel *lp) { return lp->obj_in_basis != FALSE; }
+inline bool obj_in_basis(const lpmodel *lp) {
+  return lp->obj_in_basis != FALSE;
+}
 
 // Default target list of the products: the scan set (with the partial block
 // only in reduced-cost mode while partial pricing is on and no full scan is
@@ -157,7 +160,9 @@ int basis_position(const lpmodel *lp, int var) {
   return 0;
 }
 
-inline REAL refact_frequency(lpmodel *lp, MYBOOL final) { return get_refactfrequency(lp, final); }
+inline REAL refact_frequency(lpmodel *lp, MYBOOL final) {
+  return get_refactfrequency(lp, final);
+}
 
 }  // namespace
 
@@ -393,8 +398,8 @@ int bsolve_xA2(lpmodel *lp, int *coltarget, int row_nr1, REAL *vector1, REAL rou
   else
     get_basisOF(lp, nullptr, vector2, nullptr);
   lp->bfp->bfp_btran_double(lp, vector1, nullptr, vector2, nullptr);
-  return prod_xA2(lp, coltarget, vector1, roundzero1, nzvector1, vector2, roundzero2, nzvector2, 1.0,
-                  roundmode);
+  return prod_xA2(lp, coltarget, vector1, roundzero1, nzvector1, vector2, roundzero2, nzvector2,
+                  1.0, roundmode);
 }
 
 MYBOOL prod_Ax(lpmodel *lp, int *coltarget, REAL *input, int *nzinput, REAL roundzero,
@@ -492,8 +497,10 @@ MYBOOL refine(lpmodel *lp, REAL *vec, int *nzidx, REAL roundzero, bool forward) 
     btran(lp, work, nullptr);
   for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(work[i]));
   if (largest > lp->epsmachine) {
-    report(lp, DETAILED, forward ? "Iterative FTRAN correction metric %g" :
-                                   "Iterative BTRAN correction metric %g", largest);
+    report(
+        lp, DETAILED,
+        forward ? "Iterative FTRAN correction metric %g" : "Iterative BTRAN correction metric %g",
+        largest);
     for (int i = 0; i < n; i++) {
       vec[i] += work[i];
       if (std::fabs(vec[i]) < roundzero) vec[i] = 0;
@@ -654,14 +661,16 @@ int get_basisOF(lpmodel *lp, int *coltarget, REAL *crow, int *colno) {
   return count;
 }
 
-MYBOOL is_OF_nz(lpmodel *lp, int colnr) { return (MYBOOL)(lp->orig_obj[colnr] != 0); }
+MYBOOL is_OF_nz(lpmodel *lp, int colnr) {
+  return (MYBOOL)(lp->orig_obj[colnr] != 0);
+}
 
 // ---------------------------------------------------------------------------
 // Packed vectors.
 // ---------------------------------------------------------------------------
 
-MYBOOL vec_compress(const REAL *densevector, int startpos, int endpos, REAL epsilon,
-                    REAL *nzvector, int *nzindex) {
+MYBOOL vec_compress(const REAL *densevector, int startpos, int endpos, REAL epsilon, REAL *nzvector,
+                    int *nzindex) {
   if (densevector == nullptr || nzindex == nullptr || startpos > endpos) return FALSE;
   int n = 0;
   for (int i = startpos; i <= endpos; i++) {

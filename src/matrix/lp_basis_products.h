@@ -1,4 +1,5 @@
-// lp_basis_products.h - refactorization of the basis, solves with the basis and products of rows of the basis inverse with the columns of [I A].
+// lp_basis_products.h - refactorization of the basis, solves with the basis and products of rows of
+// the basis inverse with the columns of [I A].
 //
 // The simplex works with the basis matrix B only through these routines and
 // the factorization package's table (lp->bfp).
@@ -26,15 +27,15 @@
 #include "model/lp_types.h"
 
 // Rounding modes of the products (bit values).
-constexpr int ROUND_ZEROS = 1;          // products below the tolerance become 0 when formed
-constexpr int ROUND_RELATIVE = 2;       // drop entries below tolerance x largest magnitude
-constexpr int ROUND_REDUCEDCOSTS = 4;   // reduced-cost mode (see prod_xA)
+constexpr int ROUND_ZEROS = 1;         // products below the tolerance become 0 when formed
+constexpr int ROUND_RELATIVE = 2;      // drop entries below tolerance x largest magnitude
+constexpr int ROUND_REDUCEDCOSTS = 4;  // reduced-cost mode (see prod_xA)
 
 // Variable scan sets of the products' default target lists.
-constexpr int SCAN_NONBASIC_ACTIVE = 99;    // slacks and columns, nonbasic, nonzero upper bound
-constexpr int SCAN_NONBASIC_BLOCK = 107;    // the same restricted to the partial-pricing block
-constexpr int SCAN_BASIC_ACTIVE = 83;       // slacks and columns, basic, nonzero upper bound
-constexpr int SCAN_BASIC_BLOCK = 91;        // the same restricted to the partial-pricing block
+constexpr int SCAN_NONBASIC_ACTIVE = 99;  // slacks and columns, nonbasic, nonzero upper bound
+constexpr int SCAN_NONBASIC_BLOCK = 107;  // the same restricted to the partial-pricing block
+constexpr int SCAN_BASIC_ACTIVE = 83;     // slacks and columns, basic, nonzero upper bound
+constexpr int SCAN_BASIC_BLOCK = 91;      // the same restricted to the partial-pricing block
 
 // Refactorizes the current basis. shiftbounds is the mode handed to
 // recompute_solution (0 shift the bounds, 1 already zero-based). Creates the
@@ -132,8 +133,8 @@ MYBOOL is_OF_nz(lpmodel *lp, int colnr);
 // epsilon: nzindex[0] = count and their indices from nzindex[1], nzvector
 // (may be null) their values from nzvector[0]. FALSE for null vectors or
 // startpos > endpos.
-MYBOOL vec_compress(const REAL *densevector, int startpos, int endpos, REAL epsilon,
-                    REAL *nzvector, int *nzindex);
+MYBOOL vec_compress(const REAL *densevector, int startpos, int endpos, REAL epsilon, REAL *nzvector,
+                    int *nzindex);
 // The inverse of vec_compress: writes the packed values into
 // densevector[startpos..endpos] and zeroes the other entries of that range.
 // TRUE; FALSE for null vectors or startpos > endpos.

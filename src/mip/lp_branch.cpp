@@ -102,11 +102,14 @@ int find_int_bbvar(lpmodel *lp, int *count, bbnode *BB, MYBOOL *isfeasible) {
   if (lp->bb_usenode != nullptr) {
     const int answer = lp->bb_usenode(lp, lp->bb_nodehandle, BB_INT);
     if (answer == 0) return 0;
+    // A column that is no fractional integer column would be branched on
+    // without progress: the rule decides instead.
     if (answer >= 1 && answer <= lp->columns) {
-      (*count)++;
-      return rows + answer;
-    }
-    if (answer > 0)
+      if ((lp->var_type[answer] & ISINTEGER) && !isINT(lp, solution_value(lp, answer))) {
+        (*count)++;
+        return rows + answer;
+      }
+    } else if (answer > 0)
       report(lp, IMPORTANT,
              "find_int_bbvar: Node selection callback returned column %d out of range 1..%d\n",
              answer, lp->columns);

@@ -17,8 +17,9 @@ constexpr int BB_SOS = 3;
 // Integer column to branch on under the branching rule. The node-selection
 // callback is asked first: its answer is a column number; 0 means no integer
 // branching at this node, 1..columns is taken as the choice, a negative
-// answer leaves the choice to the rule, and any other value is reported and
-// left to the rule. With NODE_RCOSTFIXING after the first improved solution
+// answer leaves the choice to the rule, and so does a column that is not an
+// integer column with a fractional value; a value beyond columns is
+// reported and left to the rule. With NODE_RCOSTFIXING after the first improved solution
 // the scan also counts the columns the node's reduced costs can tighten
 // (node->fixable_count) and clears *isfeasible (may be null) when they prove
 // the node infeasible. A fixed integer column with a fractional value stops

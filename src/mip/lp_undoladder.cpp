@@ -9,6 +9,12 @@
 
 namespace {
 
+// Releases an array of the allocation helpers when there is one.
+template <typename T>
+inline void release(lpmodel *lp, T **ptr) {
+  if (*ptr != nullptr) allocFREE(lp, ptr);
+}
+
 constexpr int LADDER_MIN_GROWTH = 100;
 
 bool grow_levels(undoladder *ladder, int needed) {
@@ -87,9 +93,9 @@ int decrementUndoLadder(undoladder *ladder) {
 MYBOOL freeUndoLadder(undoladder **ladder) {
   if (ladder == nullptr || *ladder == nullptr) return FALSE;
   undoladder *l = *ladder;
-  allocFREE(l->lp, &l->level_end);
-  allocFREE(l->lp, &l->item);
-  allocFREE(l->lp, &l->value);
+  release(l->lp, &l->level_end);
+  release(l->lp, &l->item);
+  release(l->lp, &l->value);
   std::free(l);
   *ladder = nullptr;
   return TRUE;

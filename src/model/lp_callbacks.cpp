@@ -1,4 +1,5 @@
-// lp_callbacks.cpp - the caller's callbacks and the polls through which a running solve consults them.
+// lp_callbacks.cpp - the caller's callbacks and the polls through which a running solve consults
+// them.
 #include "model/lp_model.h"
 #include "support/lp_sort.h"
 

@@ -370,6 +370,9 @@ void fill_entry_tables(lpmodel *lp) {
   e.write_MPS = entry(&write_MPS);
   e.write_freemps = entry(&write_freemps);
   e.write_freeMPS = entry(&write_freeMPS);
+  // LP-format writer (io/lp).
+  e.write_lp = entry(&write_lp);
+  e.write_LP = entry(&write_LP);
 
   lp_internal_entries &in = lp->internal;
   in.report = entry(&report);
@@ -385,6 +388,42 @@ void fill_entry_tables(lpmodel *lp) {
   e.set_BFP = entry(&set_BFP);
   e.has_BFP = entry(&has_BFP);
   e.is_nativeBFP = entry(&is_nativeBFP);
+  // Solving, results, callbacks, dual values and sensitivity.
+  e.solve = entry(&solve);
+  e.get_status = entry(&get_status);
+  e.get_statustext = entry(&get_statustext);
+  e.get_objective = entry(&get_objective);
+  e.get_working_objective = entry(&get_working_objective);
+  e.get_variables = entry(&get_variables);
+  e.get_ptr_variables = entry(&get_ptr_variables);
+  e.get_constraints = entry(&get_constraints);
+  e.get_ptr_constraints = entry(&get_ptr_constraints);
+  e.get_primal_solution = entry(&get_primal_solution);
+  e.get_ptr_primal_solution = entry(&get_ptr_primal_solution);
+  e.get_var_primalresult = entry(&get_var_primalresult);
+  e.get_constr_value = entry(&get_constr_value);
+  e.get_total_iter = entry(&get_total_iter);
+  e.get_total_nodes = entry(&get_total_nodes);
+  e.get_max_level = entry(&get_max_level);
+  e.get_solutioncount = entry(&get_solutioncount);
+  e.time_elapsed = entry(&time_elapsed);
+  e.put_abortfunc = entry(&put_abortfunc);
+  e.put_logfunc = entry(&put_logfunc);
+  e.put_msgfunc = entry(&put_msgfunc);
+  e.put_bb_nodefunc = entry(&put_bb_nodefunc);
+  e.put_bb_branchfunc = entry(&put_bb_branchfunc);
+  e.get_ptr_sensitivity_rhs = entry(&get_ptr_sensitivity_rhs);
+  e.get_sensitivity_rhs = entry(&get_sensitivity_rhs);
+  e.get_ptr_dual_solution = entry(&get_ptr_dual_solution);
+  e.get_dual_solution = entry(&get_dual_solution);
+  e.get_var_dualresult = entry(&get_var_dualresult);
+  e.get_ptr_sensitivity_objex = entry(&get_ptr_sensitivity_objex);
+  e.get_ptr_sensitivity_obj = entry(&get_ptr_sensitivity_obj);
+  e.get_sensitivity_objex = entry(&get_sensitivity_objex);
+  e.get_sensitivity_obj = entry(&get_sensitivity_obj);
+  e.get_lambda = entry(&get_lambda);
+  e.get_ptr_lambda = entry(&get_ptr_lambda);
+  in.userabort = entry(&userabort);
 }
 
 MYBOOL inc_rowcol_space(lpmodel *lp, int delta, MYBOOL isrows) {

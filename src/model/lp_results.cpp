@@ -1,4 +1,5 @@
-// lp_results.cpp - the solve entry, status codes and texts, and the readers of the results of a solve.
+// lp_results.cpp - the solve entry, status codes and texts, and the readers of the results of a
+// solve.
 #include "model/lp_results.h"
 
 #include <algorithm>
@@ -69,7 +70,9 @@ int solve(lpmodel *lp) {
   }
 }
 
-int get_status(lpmodel *lp) { return lp == nullptr ? SOLVE_NOT_RUN : lp->status; }
+int get_status(lpmodel *lp) {
+  return lp == nullptr ? SOLVE_NOT_RUN : lp->status;
+}
 
 const char *get_statustext(lpmodel *lp, int statuscode) {
   (void)lp;
@@ -192,6 +195,11 @@ REAL get_constr_value(lpmodel *lp, int rownr, int count, REAL *primsolution, int
     report(lp, IMPORTANT, "get_constr_value: Row %d out of range\n", rownr);
     return 0;
   }
+  if (is_add_rowmode(lp)) {
+    // The matrix is transposed until the first solve leaves row-entry mode.
+    report(lp, IMPORTANT, "get_constr_value: Cannot read rows in row-entry mode\n");
+    return 0;
+  }
   if (!mat_validate(lp->matrix)) return 0;
   if (primsolution == nullptr) {
     if (lp->solve_count == 0) return 0;
@@ -224,13 +232,21 @@ REAL get_constr_value(lpmodel *lp, int rownr, int count, REAL *primsolution, int
   return value;
 }
 
-long long get_total_iter(lpmodel *lp) { return lp->total_iter + lp->current_iter; }
+long long get_total_iter(lpmodel *lp) {
+  return lp->total_iter + lp->current_iter;
+}
 
-long long get_total_nodes(lpmodel *lp) { return lp->total_nodes; }
+long long get_total_nodes(lpmodel *lp) {
+  return lp->total_nodes;
+}
 
-int get_max_level(lpmodel *lp) { return lp->bb_maxlevel; }
+int get_max_level(lpmodel *lp) {
+  return lp->bb_maxlevel;
+}
 
-int get_solutioncount(lpmodel *lp) { return lp->solutioncount; }
+int get_solutioncount(lpmodel *lp) {
+  return lp->solutioncount;
+}
 
 REAL time_elapsed(lpmodel *lp) {
   const REAL end = lp->time_solve_end > 0 ? lp->time_solve_end : timeNow();

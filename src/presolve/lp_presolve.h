@@ -23,7 +23,7 @@ struct presolve_indexrec {
   // of the item's non-zeros in active partners (a row's list in column order,
   // a column's list in row order). Null for an inactive or empty item.
   int **nz_list;
-  int *empty;  // stack of items that became empty: [0] count, items after it
+  int *empty;                  // stack of items that became empty: [0] count, items after it
   int *pos_count, *neg_count;  // coefficients a' > 0 and a' <= 0
   int *span_count;             // entries whose column has lower < 0 <= upper
   int *inf_count;              // rows: entries whose column has a finite bound
@@ -123,10 +123,10 @@ int presolve_SOS1(presolverec *psdata, int *nCoeffChanged, int *nConRemove, int 
                   int *nSOS, int *nSum);
 int presolve_coldominance01(presolverec *psdata, int *nConRemove, int *nVarFixed, int *nSum);
 int presolve_aggregate(presolverec *psdata, int *nConRemove, int *nVarFixed, int *nSum);
-int presolve_freeandslacks(presolverec *psdata, int *nCoeffChanged, int *nConRemove,
-                           int *nVarFixed, int *nSum);
-int presolve_singularities(presolverec *psdata, int *nConRemove, int *nVarFixed,
-                           int *nBoundTighten, int *nSum);
+int presolve_freeandslacks(presolverec *psdata, int *nCoeffChanged, int *nConRemove, int *nVarFixed,
+                           int *nSum);
+int presolve_singularities(presolverec *psdata, int *nConRemove, int *nVarFixed, int *nBoundTighten,
+                           int *nSum);
 int presolve_elimeq2(presolverec *psdata, int *nCoeffChanged, int *nConRemove, int *nVarFixed,
                      int *nSum);
 int presolve_makesparser(presolverec *psdata, int *nCoeffChanged, int *nConRemove, int *nVarFixed,

@@ -2,11 +2,23 @@
 #include "presolve/lp_presolve_undo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "model/lp_model.h"
 #include "support/lp_utils.h"
+
+struct presolve_recon {
+  struct entry {
+    int target;
+    REAL beta;
+    std::vector<std::pair<int, REAL>> terms;
+  };
+  std::vector<entry> list;
+};
 
 namespace {
 
@@ -45,6 +57,8 @@ void presolve_freeUndo(lpmodel *lp) {
   release(lp, &undo->orig_to_current);
   release(lp, &undo->fixed_rhs);
   release(lp, &undo->fixed_obj);
+  delete undo->primal_recon;
+  delete undo->dual_recon;
   std::free(undo);
   lp->presolve_undo = nullptr;
 }
@@ -93,5 +107,70 @@ MYBOOL presolve_fillUndo(lpmodel *lp, int orig_rows, int orig_cols, MYBOOL setor
       !allocREAL(lp, &undo->fixed_obj, orig_cols + 1, ALLOC_RESIZE_CLEAR))
     return FALSE;
   if (setorig) return presolve_setOrig(lp, orig_rows, orig_cols);
+  return TRUE;
+}
+
+MYBOOL addUndoPresolve(lpmodel *lp, MYBOOL isprimal, int target, REAL beta, REAL alpha, int index) {
+  presolve_undo *undo = presolve_getUndo(lp);
+  if (undo == nullptr) return FALSE;
+  try {
+    presolve_recon *&recon = isprimal ? undo->primal_recon : undo->dual_recon;
+    if (recon == nullptr) recon = new presolve_recon;
+    recon->list.push_back({target, beta, {}});
+    if (index > 0 && alpha != 0) recon->list.back().terms.emplace_back(index, alpha);
+    return TRUE;
+  } catch (const std::bad_alloc &) {
+    report(lp, CRITICAL, "addUndoPresolve: Out of memory\n");
+    lp->status = SOLVE_NO_MEMORY;
+    return FALSE;
+  }
+}
+
+MYBOOL appendUndoPresolve(lpmodel *lp, MYBOOL isprimal, REAL alpha, int index) {
+  presolve_undo *undo = lp->presolve_undo;
+  presolve_recon *recon = undo == nullptr ? nullptr : (isprimal ? undo->primal_recon : undo->dual_recon);
+  if (recon == nullptr || recon->list.empty() || index <= 0) return FALSE;
+  if (alpha == 0) return TRUE;
+  try {
+    recon->list.back().terms.emplace_back(index, alpha);
+    return TRUE;
+  } catch (const std::bad_alloc &) {
+    report(lp, CRITICAL, "appendUndoPresolve: Out of memory\n");
+    lp->status = SOLVE_NO_MEMORY;
+    return FALSE;
+  }
+}
+
+int presolve_undocount(lpmodel *lp, MYBOOL isprimal) {
+  presolve_undo *undo = lp->presolve_undo;
+  presolve_recon *recon = undo == nullptr ? nullptr : (isprimal ? undo->primal_recon : undo->dual_recon);
+  return recon == nullptr ? 0 : (int)recon->list.size();
+}
+
+MYBOOL presolve_rebuildUndo(lpmodel *lp, MYBOOL isprimal) {
+  presolve_undo *undo = lp->presolve_undo;
+  if (undo == nullptr) return TRUE;
+  presolve_recon *recon = isprimal ? undo->primal_recon : undo->dual_recon;
+  if (recon == nullptr || recon->list.empty()) return TRUE;
+  REAL *solution = isprimal ? lp->unreduced_solution : lp->full_duals;
+  if (solution == nullptr) return FALSE;
+  const int nrows = undo->orig_rows, ncols = undo->orig_columns;
+  const int size = nrows + ncols;
+  // Column i of the original model sits at nrows + i (primal) or is a dual
+  // value at the same place; a term index beyond the columns names row
+  // index - ncols.
+  auto slot = [&](int index) { return index <= ncols ? nrows + index : index - ncols; };
+  for (auto it = recon->list.rbegin(); it != recon->list.rend(); ++it) {
+    REAL v = it->beta;
+    for (const auto &term : it->terms) {
+      const int k = slot(term.first);
+      if (k < 1 || k > size) continue;
+      v -= term.second * solution[k];
+      if (term.first > ncols) solution[k] = 0;
+    }
+    const int t = isprimal ? nrows + it->target : it->target;
+    if (t >= 1 && t <= size && std::fabs(v) > lp->epsel) solution[t] = v;
+  }
+  recon->list.clear();
   return TRUE;
 }

@@ -27,6 +27,12 @@ struct presolve_undo {
   REAL *fixed_obj;  // per original column 1..orig_columns, or null
   MYBOOL removed_obj_nonzero;
   undoladder *deleted_ladder, *primal_ladder, *dual_ladder;  // null until used
+  // Reconstruction entries recorded by presolve (addUndoPresolve), primal
+  // and dual; null until used. Each entry is a target t, a constant beta
+  // and terms (i, alpha): after solving, t = beta - sum alpha * v_i with v_i
+  // the value of original column i, or of row i - orig_columns beyond the
+  // columns. Entries are evaluated from the last to the first.
+  struct presolve_recon *primal_recon, *dual_recon;
 };
 
 // Creates an empty record owned by the model, releasing any previous one.
@@ -44,3 +50,19 @@ MYBOOL inc_presolve_space(lpmodel *lp);
 MYBOOL presolve_fillUndo(lpmodel *lp, int orig_rows, int orig_cols, MYBOOL setorig);
 // Stores the original dimensions (no map change).
 MYBOOL presolve_setOrig(lpmodel *lp, int orig_rows, int orig_cols);
+
+// Appends a reconstruction entry for target (primal: an original column,
+// dual: an original row) with constant beta and, when index > 0 and alpha
+// is non-zero, one term. FALSE (status -2) when memory runs out.
+MYBOOL addUndoPresolve(lpmodel *lp, MYBOOL isprimal, int target, REAL beta, REAL alpha, int index);
+// Adds one term to the last entry; FALSE without an entry.
+MYBOOL appendUndoPresolve(lpmodel *lp, MYBOOL isprimal, REAL alpha, int index);
+// Evaluates the entries into unreduced_solution (primal: column t at
+// orig_rows + t) or full_duals (dual: row t), from the last to the first;
+// a result of magnitude at most epsel leaves the target's value unchanged.
+// Terms that name a row (index beyond the original columns) take that
+// row's value, which is then cleared. The entries are consumed. FALSE when
+// the target vector does not exist.
+MYBOOL presolve_rebuildUndo(lpmodel *lp, MYBOOL isprimal);
+// Number of recorded entries.
+int presolve_undocount(lpmodel *lp, MYBOOL isprimal);

@@ -1,4 +1,5 @@
-// lp_driver.h - the solve driver: preparation of the model for the simplex, the whole solve, and the undoing of the preparation.
+// lp_driver.h - the solve driver: preparation of the model for the simplex, the whole solve, and
+// the undoing of the preparation.
 //
 // Road of a solve: lin_solve -> spx_solve -> presolve -> preprocess ->
 // run_BB (whose node solver runs spx_run) -> postprocess -> postsolve ->

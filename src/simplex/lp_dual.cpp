@@ -145,9 +145,12 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
     }
     checkStall = true;
 
-    // Leaving row; a bound flip keeps the row of the last iteration.
+    // Leaving row; a bound flip keeps the row of the last iteration, whose
+    // violation the flip has reduced.
     REAL xviolated = 0, cviolated = 0;
-    if (minit != ITER_MINOR) {
+    if (minit == ITER_MINOR) {
+      xviolated = std::fabs(compute_violation(lp, rownr));
+    } else {
       rownr = 0;
       const int blocks = partial_countBlocks(lp, TRUE);
       for (int k = 1;; k++) {

@@ -1,4 +1,5 @@
-// lp_pricePSE.cpp - Devex and steepest-edge reference weights: set-up, restarts, pricing factors and the updates after a basis change.
+// lp_pricePSE.cpp - Devex and steepest-edge reference weights: set-up, restarts, pricing factors
+// and the updates after a basis change.
 #include "simplex/lp_pricePSE.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "matrix/lp_basis_products.h"
 #include "matrix/lp_matrix.h"
 #include "model/lp_model.h"
+#include "simplex/lp_simplex.h"
 #include "support/lp_utils.h"
 
 namespace {
@@ -47,12 +49,12 @@ bool cover_model(lpmodel *lp) {
 // allocation leaves the weights as they were.
 struct UpdateWork {
   lpmodel *lp;
-  REAL *alpha = nullptr;  // entering column, rows + 1
-  REAL *tau = nullptr;    // dual steepest edge: B^-1 rho, rows + 1
-  REAL *gamma = nullptr;  // primal: pivot row, total + 1
-  REAL *beta = nullptr;   // primal steepest edge: (B^-T alpha)^T A, total + 1
-  int *target = nullptr;  // primal: nonbasic variables, total + 1
-  int *nzgamma = nullptr; // primal: nonzeros of gamma, total + 1
+  REAL *alpha = nullptr;   // entering column, rows + 1
+  REAL *tau = nullptr;     // dual steepest edge: B^-1 rho, rows + 1
+  REAL *gamma = nullptr;   // primal: pivot row, total + 1
+  REAL *beta = nullptr;    // primal steepest edge: (B^-T alpha)^T A, total + 1
+  int *target = nullptr;   // primal: nonbasic variables, total + 1
+  int *nzgamma = nullptr;  // primal: nonzeros of gamma, total + 1
   explicit UpdateWork(lpmodel *model) : lp(model) {}
   UpdateWork(const UpdateWork &) = delete;
   UpdateWork &operator=(const UpdateWork &) = delete;
@@ -93,7 +95,9 @@ MYBOOL forced_restart(UpdateWork &work, int swapvar, int refvar, REAL pivot) {
   return ok;
 }
 
-bool finite_nonzero(REAL v) { return v != 0 && std::isfinite(v); }
+bool finite_nonzero(REAL v) {
+  return v != 0 && std::isfinite(v);
+}
 
 // Dual weights of basis positions: w_i = |e_i^T B^-1|^2. After position r
 // leaves and q enters with column alpha = B^-1 a_q (sign irrelevant: only the
@@ -125,8 +129,9 @@ MYBOOL update_dual(lpmodel *lp, UpdateWork &work, int rownr, int colnr, REAL *pr
   const REAL entering = c / (alpha_r * alpha_r);
   w[colnr] = entering;
   if (entering <= lp->epsmachine)
-    report(lp, DETAILED, "updatePricer: Invalid dual norm %g at entering index %d - iteration %.0f\n",
-           entering, rownr, total_iterations(lp));
+    report(lp, DETAILED,
+           "updatePricer: Invalid dual norm %g at entering index %d - iteration %.0f\n", entering,
+           rownr, total_iterations(lp));
 
   for (int i = 1; i <= rows; i++) {
     if (i == rownr || alpha[i] == 0) continue;
@@ -140,8 +145,8 @@ MYBOOL update_dual(lpmodel *lp, UpdateWork &work, int rownr, int colnr, REAL *pr
     }
     wi -= 2 * h * work.tau[i];
     if (wi <= 0) {
-      report(lp, DETAILED, "updatePricer: Invalid dual norm %g at index %d - iteration %.0f\n", wi, i,
-             total_iterations(lp));
+      report(lp, DETAILED, "updatePricer: Invalid dual norm %g at index %d - iteration %.0f\n", wi,
+             i, total_iterations(lp));
       return forced_restart(work, colnr, leaving, alpha_r);
     }
   }
@@ -243,7 +248,17 @@ MYBOOL restartPricer(lpmodel *lp, MYBOOL isdual) {
   int mode;
   if (isdual == PRICER_KEEPMODE) {
     mode = (int)std::lround(w[0]);
-    if (mode < 0) return TRUE;  // nothing to reset before a loop has chosen a mode
+    // Weights never given a mode (the rule was switched to Devex or steepest
+    // edge during a run, by the stall monitor) serve the simplex in progress;
+    // outside a run there is nothing to reset.
+    if (mode < 0) {
+      if (isPrimalSimplex(lp))
+        mode = PRIMAL_MODE;
+      else if (lp->simplex_mode & (SIMPLEX_Phase1_DUAL | SIMPLEX_Phase2_DUAL))
+        mode = DUAL_MODE;
+      else
+        return TRUE;
+    }
   } else {
     mode = isdual ? DUAL_MODE : PRIMAL_MODE;
   }

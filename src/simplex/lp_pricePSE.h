@@ -30,7 +30,8 @@ MYBOOL resizePricer(lpmodel *lp);
 // Releases the vector.
 void freePricer(lpmodel *lp);
 // Resets the weights: isdual 0 primal, 1 dual, PRICER_KEEPMODE the current
-// mode (nothing to do while uninitialised). Unit weights, or with
+// mode (weights that never had one take that of the simplex in progress;
+// outside a run there is nothing to do). Unit weights, or with
 // PRICE_TRUENORMINIT the true norms: 1 + |B^-1 a_j|^2 (primal), |e_i^T B^-1|^2
 // (dual), over rows 1..rows. The vector is first brought to total_alloc + 1
 // entries. FALSE under other rules or when memory runs out.

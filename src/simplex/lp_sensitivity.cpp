@@ -1,4 +1,5 @@
-// lp_sensitivity.cpp - dual values, reduced costs, right-hand-side and objective ranging from the final basis, and their getters.
+// lp_sensitivity.cpp - dual values, reduced costs, right-hand-side and objective ranging from the
+// final basis, and their getters.
 #include "simplex/lp_sensitivity.h"
 
 #include <algorithm>
@@ -16,14 +17,11 @@
 #include "scale/lp_scale.h"
 #include "support/lp_utils.h"
 
-// Presolve's reconstruction of the values of the rows and columns it removed
-// (for the duals: isprimal FALSE). Resolved to null while the presolve unit
-// is not linked in; the duals of removed items then stay 0.
-MYBOOL presolve_rebuildUndo(lpmodel *lp, MYBOOL isprimal) __attribute__((weak));
-
 namespace {
 
-inline REAL negate(REAL x) { return x == 0 ? 0.0 : -x; }
+inline REAL negate(REAL x) {
+  return x == 0 ? 0.0 : -x;
+}
 
 template <class T>
 void release(lpmodel *lp, T **ptr) {
@@ -119,13 +117,16 @@ bool map_unreduced_duals(lpmodel *lp) {
     }
     lp->full_duals[pos] = lp->duals[i];
   }
-  if (presolve_rebuildUndo != nullptr) presolve_rebuildUndo(lp, FALSE);
+  // Presolve fills in the rows and columns it removed.
+  presolve_rebuildUndo(lp, FALSE);
   return true;
 }
 
 // A MIP whose search explored nodes has its duals only from the improved
 // solutions; the final basis is not the optimal one.
-bool sensitivity_unknown(lpmodel *lp) { return MIP_count(lp) > 0 && lp->total_nodes > 0; }
+bool sensitivity_unknown(lpmodel *lp) {
+  return MIP_count(lp) > 0 && lp->total_nodes > 0;
+}
 
 // The dual values, computed on demand; `who` names the caller in messages.
 bool ensure_duals(lpmodel *lp, const char *who) {
@@ -234,7 +235,8 @@ MYBOOL construct_sensitivity_duals(lpmodel *lp) {
         return FALSE;
       }
       const bool at_zero = i > lp->rows && std::fabs(lp->work_solution[i]) < eps;
-      const REAL lower = lp->lowbo[i];
+      // Steps q are in the caller's units; so is the bound they are held to.
+      const REAL lower = unscaled_value(lp, lp->lowbo[i], i);
       REAL a = inf, b = inf;  // steps away from the bound (a) and towards it (b)
       auto note_limit = [&](REAL q) {
         if (at_zero && q >= lower && q < limit_step) limit_step = q;
@@ -272,10 +274,10 @@ MYBOOL construct_sensitivity_duals(lpmodel *lp) {
       if (limit_step >= inf) {
         limit = -inf;
       } else {
-        const REAL u = working_range(lp, i);
+        const REAL u = unscaled_value(lp, working_range(lp, i), i);
         REAL step = lp->is_lower[i] ? limit_step : u - limit_step;
         if (u < inf) step = std::min(step, u);
-        limit = lp->lowbo[i] + step;
+        limit = unscaled_value(lp, lp->lowbo[i], i) + step;
       }
     }
   }
@@ -331,7 +333,9 @@ MYBOOL construct_sensitivity_obj(lpmodel *lp) {
       REAL m1 = inf, m2 = inf;  // largest increase / decrease
       for (int i = 1; i <= lp->total; i++) {
         if (lp->is_basic[i] || working_range(lp, i) <= 0 || std::fabs(r[i]) <= eps) continue;
-        const bool optimal_sign = lp->is_lower[i] ? -d[i] < eps : d[i] < eps;
+        // Reduced costs carry rounding noise: one within the dual feasibility
+        // tolerance of 0 is degenerate and limits the range at once.
+        const bool optimal_sign = lp->is_lower[i] ? -d[i] < lp->epsd : d[i] < lp->epsd;
         if (!optimal_sign) continue;
         const REAL ratio = unscaled_mat(lp, std::fabs(d[i] / r[i]), 0, j);
         REAL direction = r[i] * s;

@@ -8,6 +8,7 @@
 #include "factor/bfp/lp_BFP.h"
 #include "matrix/lp_basis_products.h"
 #include "mip/lp_SOS.h"
+#include "mip/lp_mipbb.h"
 #include "model/lp_lib.h"
 #include "simplex/lp_dual.h"
 #include "simplex/lp_iterate.h"
@@ -90,10 +91,12 @@ int spx_run(lpmodel *lp) {
   lp->fixed_basic_count = count_fixed_basic_slacks(lp);
 
   // Below the root of a search the node's basis is already factorized for
-  // its parent; only its basic values need recomputing.
+  // its parent; only its basic values need recomputing, unless the node has
+  // already solved a branch, whose pivots left the factorization elsewhere.
   const bool deepnode = MIP_count(lp) > 0 && lp->bb_level > 1;
+  const bool branch_solved = lp->bb_bounds != nullptr && lp->bb_bounds->branches_done != 0;
   if (is_action(lp->pending_actions, PENDING_REINVERT)) {
-    if (!deepnode)
+    if (!deepnode || branch_solved)
       invert(lp, (MYBOOL)!is_action(lp->pending_actions, PENDING_REBASE), TRUE);
     else
       recompute_solution(lp, INITSOL_SHIFTZERO);

@@ -1,4 +1,5 @@
-// lp_simplex_interim.h - the mode names of the basic-value recomputation as the refactorization and the loops pass them.
+// lp_simplex_interim.h - the mode names of the basic-value recomputation as the refactorization and
+// the loops pass them.
 //
 // initialize_solution and recompute_solution are declared in
 // simplex/lp_solution.h (whose BOUNDS_ names carry the same values), the

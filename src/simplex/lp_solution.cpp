@@ -1,4 +1,5 @@
-// lp_solution.cpp - solution vectors from the simplex state, the accepted solution, solution checks and the basic values.
+// lp_solution.cpp - solution vectors from the simplex state, the accepted solution, solution checks
+// and the basic values.
 #include "simplex/lp_solution.h"
 
 #include <algorithm>
@@ -20,9 +21,13 @@
 namespace {
 
 // -x without producing -0.
-inline REAL negate(REAL x) { return x == 0 ? 0.0 : -x; }
+inline REAL negate(REAL x) {
+  return x == 0 ? 0.0 : -x;
+}
 
-inline bool is_infinite_value(const lpmodel *lp, REAL x) { return std::fabs(x) >= lp->infinity; }
+inline bool is_infinite_value(const lpmodel *lp, REAL x) {
+  return std::fabs(x) >= lp->infinity;
+}
 
 // The original number (1..orig_rows) of current row i while the index maps
 // are in force, i itself otherwise; 0 for a row without one (created after
@@ -172,8 +177,7 @@ void transfer_column(lpmodel *lp, const presolve_undo *u, int j) {
   if (k == 0) return;  // created after the maps started: no original place
   if (k < 0 || k > u->orig_columns) {
     report(lp, SEVERE,
-           "transfer_solution: Invalid mapping of column index %d to original index '%d'\n", j,
-           k);
+           "transfer_solution: Invalid mapping of column index %d to original index '%d'\n", j, k);
     return;
   }
   lp->unreduced_solution[u->orig_rows + k] = lp->incumbent[lp->rows + j];
@@ -275,7 +279,8 @@ int check_solution(lpmodel *lp, int lastcolumn, REAL *solution, REAL *upbo, REAL
   // Sums of the positive and of the negative terms of each row: their
   // difference scales the row's deviations.
   REAL *plus = nullptr, *minus = nullptr;
-  if (!allocREAL(lp, &plus, rows + 1, ALLOC_CLEAR) || !allocREAL(lp, &minus, rows + 1, ALLOC_CLEAR)) {
+  if (!allocREAL(lp, &plus, rows + 1, ALLOC_CLEAR) ||
+      !allocREAL(lp, &minus, rows + 1, ALLOC_CLEAR)) {
     allocFREE(lp, &plus);
     return SOLVE_NO_MEMORY;
   }
@@ -360,7 +365,8 @@ int check_solution(lpmodel *lp, int lastcolumn, REAL *solution, REAL *upbo, REAL
         dev.note(a - upper, d);
         if (d > tolerance) {
           if (dev.errors < kMaxDetailLines)
-            report(lp, IMPORTANT, "check_solution: Constraint %s = %18.12g is above its %s %18.12g\n",
+            report(lp, IMPORTANT,
+                   "check_solution: Constraint %s = %18.12g is above its %s %18.12g\n",
                    get_row_name(lp, r), a, equality ? "equality of" : "upper bound", upper);
           dev.errors++;
         }
@@ -372,7 +378,8 @@ int check_solution(lpmodel *lp, int lastcolumn, REAL *solution, REAL *upbo, REAL
         dev.note(a - lower, d);
         if (d < -tolerance) {
           if (dev.errors < kMaxDetailLines)
-            report(lp, IMPORTANT, "check_solution: Constraint %s = %18.12g is below its %s %18.12g\n",
+            report(lp, IMPORTANT,
+                   "check_solution: Constraint %s = %18.12g is below its %s %18.12g\n",
                    get_row_name(lp, r), a, equality ? "equality of" : "lower bound", lower);
           dev.errors++;
         }
@@ -442,7 +449,8 @@ void initialize_solution(lpmodel *lp, MYBOOL shiftbounds) {
       if (finite) {
         lp->upbo[i] = u - l;
         if (lp->upbo[i] < 0)
-          report(lp, SEVERE, "initialize_solution: Invalid rebounding; variable %d at refact %d, iter %.0f\n",
+          report(lp, SEVERE,
+                 "initialize_solution: Invalid rebounding; variable %d at refact %d, iter %.0f\n",
                  i, lp->bfp != nullptr ? lp->bfp->bfp_refactcount(lp, 0) : 0,
                  (REAL)(lp->total_iter + lp->current_iter));
       }
@@ -518,8 +526,7 @@ QUORIL_API MYBOOL is_feasible(lpmodel *lp, REAL *values, REAL threshold) {
       return FALSE;
   }
 
-  REAL *activity =
-      static_cast<REAL *>(mempool_obtainVector(lp->work_pool, rows + 1, sizeof(REAL)));
+  REAL *activity = static_cast<REAL *>(mempool_obtainVector(lp->work_pool, rows + 1, sizeof(REAL)));
   if (activity == nullptr) return FALSE;
   std::fill(activity, activity + rows + 1, 0.0);
   sparsematrix *mat = lp->matrix;

@@ -1,4 +1,5 @@
-// lp_solution.h - solution vectors from the simplex state, the accepted (best) solution, checks of a solution against the model, and the basic values.
+// lp_solution.h - solution vectors from the simplex state, the accepted (best) solution, checks of
+// a solution against the model, and the basic values.
 //
 // Solution vectors (work_solution, incumbent: total_alloc + 1 entries;
 // unreduced_solution: orig_rows + orig_columns + 1 entries) are indexed like

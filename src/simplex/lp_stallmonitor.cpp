@@ -1,6 +1,7 @@
 // lp_stallmonitor.cpp - the stall monitor of the simplex loops: progress checks, escalation to fixed-variable force-out, a pricing-rule switch and SOLVE_DEGENERATE.
 #include "simplex/lp_stallmonitor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,22 @@ int switched_rule(int orig_rule) {
 
 inline bool uses_weights(int rule) {
   return rule == PRICER_DEVEX || rule == PRICER_STEEPESTEDGE;
+}
+
+// Whether infeas_now matches a sum recorded since the objective last moved;
+// records it in either case.
+bool revisits_infeasibility(stallrec *m, REAL threshold) {
+  const int held = std::min(m->flat_count, STALL_HISTORY);
+  bool found = false;
+  for (int k = 0; k < held && !found; k++) {
+    const REAL seen = m->flat_infeas[k];
+    found = std::fabs(m->infeas_now - seen) / (std::fabs(seen) + 1) < threshold;
+  }
+  m->flat_infeas[m->flat_count % STALL_HISTORY] = m->infeas_now;
+  // Past a full history the count only needs to keep its position modulo
+  // the history length.
+  if (++m->flat_count >= 2 * STALL_HISTORY) m->flat_count -= STALL_HISTORY;
+  return found;
 }
 
 // The monitor's own changes of the pivoting word stay silent: its messages
@@ -108,6 +125,7 @@ void stallMonitor_reset(lpmodel *lp) {
   m->stall_count = 0;
   m->minor_count = 0;
   m->check_count = 0;
+  m->flat_count = 0;
 }
 
 void stallMonitor_finish(lpmodel *lp) {
@@ -151,7 +169,11 @@ int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
   if (delta < m->tolerance) {
     const int n = m->is_dual ? lp->rows : lp->columns;
     const REAL eps = (m->infeas_now - m->infeas_ref) / (std::fabs(m->infeas_ref) + 1);
-    if (std::fabs(eps) < m->tolerance * std::log10(n + 9.0) * 1000) {
+    const REAL threshold = m->tolerance * std::log10(n + 9.0) * 1000;
+    // A sum seen before at this objective value means the loop is back at
+    // a basis it has visited: a cycle, not a move.
+    const bool revisit = revisits_infeasibility(m, threshold);
+    if (revisit || std::fabs(eps) < threshold) {
       // Neither the objective nor the infeasibility moved: a stall.
       progress = false;
       if (minit == 0) {
@@ -216,7 +238,10 @@ int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
   }
 
   m->check_count++;
-  if (delta >= m->tolerance) m->obj_ref = m->obj_now;
+  if (delta >= m->tolerance) {
+    m->obj_ref = m->obj_now;
+    m->flat_count = 0;
+  }
   m->infeas_ref = m->infeas_now;
   return result;
 }

@@ -5,13 +5,20 @@
 
 // Objective samples kept in the monitor's ring.
 constexpr int STALL_SAMPLES = 5;
+// Infeasibility sums remembered while the objective stands still.
+constexpr int STALL_HISTORY = 32;
 
 // The monitor of the loop that is running (`stall_monitor`), zero-initialised
 // at creation. The ring holds sample_count (1..5) samples from slot
 // sample_first to slot sample_last (modulo 5), each with the check count at
 // which it was taken. A stall is counted when neither the objective (rhs[0])
 // nor the pricing's infeasibility sum has moved since the last check; three
-// minor iterations count as one stall.
+// minor iterations count as one stall. A degenerate cycle keeps the
+// objective fixed while the infeasibility sum keeps changing, but it comes
+// back to the sums of the bases it revisits: while the objective stands
+// still, an infeasibility sum that returns to one of the last STALL_HISTORY
+// values of that stretch counts as no movement (flat_infeas holds them,
+// flat_count of them, the oldest overwritten first).
 struct stallrec {
   lpmodel *model;
   int saved_pivoting;  // the whole pivoting word at creation
@@ -34,6 +41,8 @@ struct stallrec {
   MYBOOL adaptive; // PRICE_ADAPTIVE was set at creation
   MYBOOL is_dual;
   MYBOOL stalled;  // the latest check found a stall
+  int flat_count;
+  REAL flat_infeas[STALL_HISTORY];
 };
 
 // Attaches a new monitor for the loop `funcname`. FALSE when one is already

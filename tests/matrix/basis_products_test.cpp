@@ -1,11 +1,11 @@
-// basis_products_test.cpp - refactorization, solves and products with the basis checked against dense computations.
-#include "matrix/lp_basis_products.h"
-
+// basis_products_test.cpp - refactorization, solves and products with the basis checked against
+// dense computations.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "basis_test_model.h"
+#include "matrix/lp_basis_products.h"
 #include "model/lp_lib.h"
 
 using basis_test::BasisModel;
@@ -73,8 +73,8 @@ TEST_P(BasisProducts, ReducedCostsFromObjectiveRow) {
   std::vector<double> drow(t.lp->total + 1, 0.0);
   std::vector<int> nz(t.lp->total + 1, 0);
   ASSERT_TRUE(bsolve(t.lp, 0, drow.data(), nullptr, 0, 1.0));
-  const int count = prod_xA(t.lp, nullptr, drow.data(), nullptr, t.lp->epsmachine, 1.0,
-                            drow.data(), nz.data(), ROUND_ZEROS | ROUND_REDUCEDCOSTS);
+  const int count = prod_xA(t.lp, nullptr, drow.data(), nullptr, t.lp->epsmachine, 1.0, drow.data(),
+                            nz.data(), ROUND_ZEROS | ROUND_REDUCEDCOSTS);
   const std::vector<double> d = t.reduced_costs();
   // Default targets: nonbasic with a nonzero range (the equality slack 3 is
   // fixed and left out).
@@ -195,16 +195,16 @@ TEST(BasisProducts, ObtainColumnForms) {
 TEST(BasisProducts, BasisColumnsInPackageNumbering) {
   struct Case {
     bool objin;
-    int position;                 // package position
-    std::vector<int> rows;        // expected package rows
+    int position;           // package position
+    std::vector<int> rows;  // expected package rows
     std::vector<double> values;
   };
   const std::vector<Case> cases = {
-      {true, 1, {1}, {1}},                 // the objective's unit column
-      {true, 2, {1, 2, 3}, {1, 2, -1}},    // x1: cost, rows 1 and 2 shifted by one
-      {true, 3, {3}, {1}},                 // slack of row 2
-      {false, 1, {1, 2}, {2, -1}},         // x1 without the objective entry
-      {false, 3, {2, 3}, {-3, 2}},         // x3
+      {true, 1, {1}, {1}},               // the objective's unit column
+      {true, 2, {1, 2, 3}, {1, 2, -1}},  // x1: cost, rows 1 and 2 shifted by one
+      {true, 3, {3}, {1}},               // slack of row 2
+      {false, 1, {1, 2}, {2, -1}},       // x1 without the objective entry
+      {false, 3, {2, 3}, {-3, 2}},       // x3
   };
   for (const Case &c : cases) {
     BasisModel t(c.objin);

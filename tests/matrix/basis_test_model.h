@@ -1,4 +1,5 @@
-// basis_test_model.h - a small LP with a chosen basis and its dense reference: B, B^-1, solved columns, rows and reduced costs.
+// basis_test_model.h - a small LP with a chosen basis and its dense reference: B, B^-1, solved
+// columns, rows and reduced costs.
 #pragma once
 
 #include <gtest/gtest.h>

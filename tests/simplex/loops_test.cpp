@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "matrix/lp_basis_products.h"
+#include "matrix/lp_matrix.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "quoril.h"
@@ -27,7 +31,7 @@ struct ModelSpec {
   std::vector<REAL> obj;  // columns 1..n
   std::vector<Row> rows;
   bool maximise = false;
-  std::vector<std::pair<REAL, REAL>> bounds;  // per column; empty: [0, inf)
+  std::vector<std::pair<REAL, REAL>> bounds = {};  // per column; empty: [0, inf)
   REAL constant = 0;
 };
 
@@ -251,5 +255,121 @@ TEST(SimplexRun, SmallModelsUnderEveryRuleAndSimplexType) {
     }
   }
 }
+
+// A stall monitor left attached (by a loop that did not finish) makes the
+// next loop refuse to run; the refusal must still undo everything that loop
+// did (artificial columns) and detach the monitor so that the run after it works.
+TEST(SimplexLoops, LeftoverStallMonitorIsReleasedOnRefusal) {
+  const Case diet = cases()[1];
+  for (bool primal : {true, false}) {
+    SCOPED_TRACE(primal ? "primloop" : "dualloop");
+    lpmodel *lp = build(diet.model);
+    prepare_run(lp);
+    ASSERT_TRUE(invert(lp, FALSE, TRUE));
+    ASSERT_TRUE(stallMonitor_create(lp, FALSE, "leftover"));
+    const MYBOOL ran = primal ? primloop(lp, FALSE) : dualloop(lp, FALSE, nullptr, -1.0);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(lp->stall_monitor, nullptr);
+    EXPECT_EQ(get_Ncolumns(lp), 2);
+    EXPECT_EQ(lp->P1extraDim, 0);
+    EXPECT_EQ(lp->P1extraVal, 0);
+    EXPECT_EQ(spx_run(lp), SOLVE_OPTIMAL);
+    EXPECT_NEAR(objective(lp), diet.objective, 1e-9);
+    delete_lp(lp);
+  }
+}
+
+// Gives every column a finite lower bound, as the solve's preparation does:
+// a column bounded only above is reversed (x = -x'), a free column is split
+// into its positive part and a negated copy for its negative part. The
+// objective value is the same in both forms.
+bool finite_lower_bounds(lpmodel *lp) {
+  const int n = get_Ncolumns(lp);
+  for (int j = 1; j <= n; j++) {
+    const REAL lo = get_lowbo(lp, j), up = get_upbo(lp, j);
+    if (lo > -lp->infinity) continue;
+    if (up < lp->infinity) {
+      if (!mat_multcol(lp->matrix, j, -1.0)) return false;
+      set_bounds(lp, j, -up, lp->infinity);
+    } else {
+      std::vector<REAL> col(lp->rows + 1);
+      std::vector<int> idx(lp->rows + 1);
+      const int cnt = get_columnex(lp, j, col.data(), idx.data());
+      for (int k = 0; k < cnt; k++) col[k] = -col[k];
+      if (!add_columnex(lp, cnt, col.data(), idx.data())) return false;
+      set_bounds(lp, j, 0, lp->infinity);
+    }
+  }
+  return true;
+}
+
+struct Reference {
+  std::string name;
+  int nonzeros = 0;
+  std::string outcome;  // the optimal objective, or INFEASIBLE
+};
+
+std::vector<Reference> references(const std::string &folder) {
+  std::vector<Reference> refs;
+  std::ifstream in(std::string(QUORIL_DATA_DIR) + "/" + folder + "/reference.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    Reference r;
+    int rows = 0, columns = 0;
+    f >> r.name >> rows >> columns >> r.nonzeros >> r.outcome;
+    if (f) refs.push_back(r);
+  }
+  return refs;
+}
+
+// Runs that end otherwise without scaling and bound relaxation, which the
+// whole solve adds: Bland's rule stalls in a long degenerate phase 1 (the
+// stall monitor then asks for bound relaxation, status 4), and scagr25's
+// unscaled coefficients lose primal feasibility under Dantzig's rule.
+bool known_exception(const std::string &name, const Strategy &st) {
+  const int rule = st.pivoting & 3;
+  if (st.simplextype != SIMPLEX_PRIMAL_PRIMAL) return false;
+  return (rule == PRICER_FIRSTINDEX && (name == "boeing2" || name == "cplex2")) ||
+         (rule == PRICER_DANTZIG && name == "scagr25");
+}
+
+void run_folder(const std::string &folder) {
+  const std::vector<Reference> refs = references(folder);
+  ASSERT_FALSE(refs.empty());
+  for (const Reference &r : refs) {
+    if (r.nonzeros > 1600) continue;
+    for (const Strategy &st : strategies()) {
+      if (st.simplextype != SIMPLEX_DUAL_PRIMAL && st.simplextype != SIMPLEX_PRIMAL_PRIMAL)
+        continue;
+      if (known_exception(r.name, st)) continue;
+      SCOPED_TRACE(folder + "/" + r.name + " " + strategy_name(st));
+      const std::string path = std::string(QUORIL_DATA_DIR) + "/" + folder + "/" + r.name + ".mps.gz";
+      lpmodel *lp = read_MPS(path.c_str(), CRITICAL);
+      ASSERT_NE(lp, nullptr);
+      set_verbose(lp, 0);
+      ASSERT_TRUE(finite_lower_bounds(lp));
+      set_pivoting(lp, st.pivoting);
+      set_simplextype(lp, st.simplextype);
+      prepare_run(lp);
+      const int status = spx_run(lp);
+      if (r.outcome == "INFEASIBLE") {
+        EXPECT_EQ(status, SOLVE_INFEASIBLE);
+      } else {
+        const REAL ref = std::stod(r.outcome);
+        EXPECT_EQ(status, SOLVE_OPTIMAL);
+        if (status == SOLVE_OPTIMAL) {
+          EXPECT_NEAR(objective(lp), ref, 1e-6 * (1 + std::fabs(ref)));
+          expect_feasible(lp, 1e-6);
+        }
+      }
+      delete_lp(lp);
+    }
+  }
+}
+
+TEST(SimplexRun, SmallNetlibModelsReachTheReferenceObjective) { run_folder("netlib"); }
+TEST(SimplexRun, SmallInfeasibleModelsAreFoundInfeasible) { run_folder("infeasible"); }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// price_weights_test.cpp - Devex and steepest-edge weights: restarts, pricing factors, and updates checked against norms recomputed from scratch after the pivot.
-#include "simplex/lp_pricePSE.h"
-
+// price_weights_test.cpp - Devex and steepest-edge weights: restarts, pricing factors, and updates
+// checked against norms recomputed from scratch after the pivot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +8,8 @@
 
 #include "../matrix/basis_test_model.h"
 #include "matrix/lp_basis_products.h"
+#include "simplex/lp_pricePSE.h"
+#include "simplex/lp_simplex.h"
 
 using basis_test::BasisModel;
 
@@ -105,6 +106,25 @@ TEST(PriceWeights, FactorsBeforeRestartAndAcrossModes) {
   EXPECT_TRUE(logged(log, "verifyPricer: Invalid norm"));
 }
 
+TEST(PriceWeights, KeepModeRestartServesTheSimplexInProgress) {
+  struct Case {
+    int simplex_mode;
+    double expected_mode;
+  };
+  const Case cases[] = {
+      {SIMPLEX_DYNAMIC, -1}, {SIMPLEX_Phase1_PRIMAL, 0}, {SIMPLEX_Phase2_DUAL, 1}};
+  for (const Case &c : cases) {
+    BasisModel t(true);
+    set_pivoting(t.lp, PRICER_DEVEX);
+    ASSERT_TRUE(initPricer(t.lp));
+    t.lp->simplex_mode = c.simplex_mode;
+    ASSERT_TRUE(restartPricer(t.lp, PRICER_KEEPMODE));
+    EXPECT_EQ(t.lp->price_weights[0], c.expected_mode) << c.simplex_mode;
+    if (c.expected_mode >= 0) EXPECT_TRUE(verifyPricer(t.lp));
+    t.lp->simplex_mode = SIMPLEX_DYNAMIC;
+  }
+}
+
 TEST(PriceWeights, TrueNormRestart) {
   for (bool objin : {true, false}) {
     BasisModel t(objin);
@@ -186,8 +206,8 @@ TEST(PriceWeights, SteepestEdgePrimalUpdateMatchesRecomputedNorms) {
     ASSERT_TRUE(invert(t.lp, TRUE, TRUE));
     for (int j = 1; j <= total; j++) {
       if (t.lp->is_basic[j]) continue;
-      EXPECT_NEAR(updated[j], primal_norm(t, j), kTol) << "pivot " << pv.r << "/" << pv.q
-                                                         << " var " << j;
+      EXPECT_NEAR(updated[j], primal_norm(t, j), kTol)
+          << "pivot " << pv.r << "/" << pv.q << " var " << j;
     }
   }
 }

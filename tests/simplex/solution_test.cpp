@@ -1,7 +1,9 @@
-// solution_test.cpp - solution vectors from a given basis against dense computation, the search bookkeeping, accepting solutions through the index maps, and the solution checks.
+// solution_test.cpp - solution vectors from a given basis against dense computation, the search
+// bookkeeping, accepting solutions through the index maps, and the solution checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "presolve/lp_presolve_undo.h"
 #include "quoril.h"
 #include "scale/lp_scale.h"
+#include "simplex/lp_simplex.h"
 #include "simplex/lp_solution.h"
 #include "support/lp_utils.h"
 
@@ -134,7 +137,8 @@ TEST(ConstructSolution, MatchesDenseComputationInCallerSigns) {
   struct Case {
     bool maximise, scaled;
   };
-  for (const Case &c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+  for (const Case &c :
+       {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
     SCOPED_TRACE(std::string(c.maximise ? "max" : "min") + (c.scaled ? " scaled" : ""));
     const Spec s = construct_spec(c.maximise);
     Model lp = build(s);
@@ -337,8 +341,11 @@ TEST(TransferSolution, OutOfRangeMapValueIsReportedAndSkipped) {
   EXPECT_EQ(p->unreduced_solution[2], 12);
   EXPECT_EQ(p->unreduced_solution[3], 13);
   EXPECT_EQ(p->unreduced_solution[4], 0);
-  EXPECT_EQ(count_of(log, "transfer_solution: Invalid mapping of row index 1 to original index '7'"), 1);
-  EXPECT_EQ(count_of(log, "transfer_solution: Invalid mapping of column index 2 to original index '-1'"), 1);
+  EXPECT_EQ(
+      count_of(log, "transfer_solution: Invalid mapping of row index 1 to original index '7'"), 1);
+  EXPECT_EQ(
+      count_of(log, "transfer_solution: Invalid mapping of column index 2 to original index '-1'"),
+      1);
 }
 
 // Model of the checks:
@@ -483,8 +490,15 @@ TEST(BasicValues, RecomputedValuesReproduceTheRows) {
   //   r2:  x1 - x2        >= -3
   //   r3:  x1 + 3 x3       = 12
   //   2 <= x1 <= 6, 1 <= x2 <= 4, 0.5 <= x3 <= 7.
-  const Spec s = {{{2, 1, 1}, {1, -1, 0}, {1, 0, 3}}, {LE, GE, EQ}, {20, -3, 12}, {},
-                  {1, 1, 1}, 0, {2, 1, 0.5}, {6, 4, 7}, false};
+  const Spec s = {{{2, 1, 1}, {1, -1, 0}, {1, 0, 3}},
+                  {LE, GE, EQ},
+                  {20, -3, 12},
+                  {},
+                  {1, 1, 1},
+                  0,
+                  {2, 1, 0.5},
+                  {6, 4, 7},
+                  false};
   Model lp = build(s);
   lpmodel *p = lp.get();
   const int m = p->rows;
@@ -511,10 +525,76 @@ TEST(BasicValues, RecomputedValuesReproduceTheRows) {
   // The basic slack of r2 holds its distance from the right-hand side.
   EXPECT_NEAR(p->rhs[2], x1 - 4 + 3, 1e-12);
 
+  // The diagnostic finds nothing to report on consistent values, and names
+  // the position of a corrupted one (which it then leaves as it was).
+  EXPECT_EQ(verify_solution(p, FALSE, "consistent"), -1);
+  p->rhs[2] += 1;
+  EXPECT_EQ(verify_solution(p, FALSE, "corrupted"), 2);
+  EXPECT_NEAR(p->rhs[2], x1 - 4 + 3 + 1, 1e-12);
+  p->rhs[2] -= 1;
+
   // Restoring turns the ranges back into upper bounds.
   initialize_solution(p, BOUNDS_RESTORE);
   EXPECT_FALSE(p->upbo_zerobased);
   for (int i = 1; i <= p->total; i++) EXPECT_EQ(p->upbo[i], p->orig_upbo[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Reference objective of a model in the collection's reference.tsv, NaN when
+// it is not listed.
+double reference_objective(const std::string &dir, const std::string &name) {
+  FILE *f = std::fopen((dir + "/reference.tsv").c_str(), "r");
+  if (f == nullptr) return NAN;
+  char line[512], key[128];
+  double value = NAN, found = NAN;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    int r, c, nz;
+    if (line[0] != '#' && std::sscanf(line, "%127s %d %d %d %lf", key, &r, &c, &nz, &value) == 5 &&
+        name == key) {
+      found = value;
+      break;
+    }
+  }
+  std::fclose(f);
+  return found;
+}
+
+TEST(SolutionOfSolvedModels, ConstructedSolutionPassesTheCheck) {
+  // The solution built from the final basis of a simplex run reproduces the
+  // reference objective and satisfies every bound and row of the model.
+  const std::string dir = std::string(QUORIL_DATA_DIR) + "/netlib";
+  for (const char *name :
+       {"afiro",    "sc50a",  "sc50b",  "sc105",   "adlittle", "blend", "kb2",
+        "stocfor1", "scagr7", "sc205",  "share2b", "recipe",   "lotfi", "share1b",
+        "boeing2",  "israel", "brandy", "scsd1",   "scagr25",  "sctap1"}) {
+    SCOPED_TRACE(name);
+    const double ref = reference_objective(dir, name);
+    ASSERT_FALSE(std::isnan(ref));
+    Model lp(read_MPS((dir + "/" + name + ".mps.gz").c_str(), NEUTRAL));
+    ASSERT_NE(lp, nullptr);
+    lpmodel *p = lp.get();
+    set_outputfile(p, "");
+    for (int i = 0; i <= p->total; i++) {
+      p->upbo[i] = p->orig_upbo[i];
+      p->lowbo[i] = p->orig_lowbo[i];
+    }
+    p->upbo_zerobased = FALSE;
+    std::vector<int> slacks(p->rows);
+    for (int i = 0; i < p->rows; i++) slacks[i] = i + 1;
+    set_state(p, slacks, {});
+    p->basis_list[0] = 1;
+    set_action(&p->pending_actions, PENDING_REBASE | PENDING_RECOMPUTE | PENDING_REINVERT);
+    p->real_solution = p->infinity;
+    p->bb_limitOF = -p->infinity;
+    ASSERT_EQ(spx_run(p), SOLVE_OPTIMAL);
+    construct_solution(p, nullptr);
+    EXPECT_NEAR(p->work_solution[0], ref, 1e-6 * (1 + std::fabs(ref)));
+    EXPECT_EQ(check_solution(p, p->columns, p->work_solution, p->orig_upbo, p->orig_lowbo, 1e-5),
+              SOLVE_OPTIMAL);
+  }
 }
 
 }  // namespace

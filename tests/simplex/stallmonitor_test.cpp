@@ -251,6 +251,52 @@ TEST(StallMonitor, InfeasibilityMovesCountAsProgress) {
   }
 }
 
+TEST(StallMonitor, DegenerateCycleIsCaughtThoughInfeasibilityMoves) {
+  // A cycle: the objective never moves while the infeasibility sum found by
+  // pricing alternates between the values of the bases it revisits. From
+  // the first value seen again every check counts as a stall.
+  std::string log;
+  ModelPtr lp = make_model(5, 5, &log);
+  set_pivoting(lp.get(), PRICER_DANTZIG | PRICE_ADAPTIVE);
+  ASSERT_TRUE(stallMonitor_create(lp.get(), FALSE, "primloop"));
+  Driver d{lp.get()};
+  int k = 0, result = 1, switched_at = 0;
+  while (result != 0 && ++k <= 1000) {
+    result = d.check(0, k % 2 ? 3 : 5);
+    if (switched_at == 0 && get_pivoting(lp.get()) == PRICER_DEVEX) switched_at = k;
+  }
+  // 2 reference checks, 2 new values, 49 stalls pass the limit of 48; then
+  // 49 more stalls under the switched rule end the loop.
+  EXPECT_EQ(switched_at, 2 + 2 + 49);
+  EXPECT_EQ(k, switched_at + 49);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(lp->status, SOLVE_DEGENERATE);
+  EXPECT_NE(log.find("changed to 'Devex' rule."), std::string::npos) << log;
+  EXPECT_NE(log.find("proceed to bound relaxation."), std::string::npos) << log;
+  stallMonitor_finish(lp.get());
+  EXPECT_EQ(get_pivoting(lp.get()), PRICER_DANTZIG | PRICE_ADAPTIVE);
+
+  // No escalation when the objective moves now and then, or when a long
+  // degenerate stretch keeps reaching new infeasibility sums.
+  struct Case {
+    const char *what;
+    REAL (*obj)(int);
+    REAL (*infeas)(int);
+  };
+  const Case cases[] = {
+      {"objective moves every 40 checks", [](int k) { return (REAL)(k / 40); },
+       [](int k) { return (REAL)(k % 2 ? 3 : 5); }},
+      {"new infeasibility sums", [](int) { return (REAL)0; },
+       [](int k) { return (REAL)(1000 - k); }},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(stallMonitor_create(lp.get(), FALSE, "primloop"));
+    for (k = 1; k <= 500; k++) ASSERT_EQ(d.check(c.obj(k), c.infeas(k)), 1) << c.what << " " << k;
+    EXPECT_EQ(get_pivoting(lp.get()), PRICER_DANTZIG | PRICE_ADAPTIVE) << c.what;
+    stallMonitor_finish(lp.get());
+  }
+}
+
 TEST(StallMonitor, SampleQueries) {
   std::string log;
   ModelPtr lp = make_model(5, 5, &log);

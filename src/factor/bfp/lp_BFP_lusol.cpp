@@ -87,6 +87,18 @@ int find_replacement_slack(lpmodel *lp) {
   return best;
 }
 
+// Element file for a basis of `size` columns: twice the expected basis fill
+// (d entries) with a third to spare, where d is size + nz when the model has
+// fewer columns than the basis, else size times the average column count. At
+// least an identity basis with the 2(m+n) slots the factorization reserves
+// and 100 slots for updates, so that small or empty models start with room.
+int element_file_size(lpmodel *lp, int size) {
+  const REAL nz = (REAL)mat_nonzeros(lp->matrix);
+  const REAL d = lp->columns < size ? size + nz : size * (nz / lp->columns);
+  const REAL floor = 5.0 * size + 100;
+  return (int)std::min(std::max(2.0 * d * 1.3333, floor), (REAL)(INT_MAX / 2));
+}
+
 }  // namespace
 
 extern "C" {
@@ -155,16 +167,17 @@ MYBOOL bfp_resize(lpmodel *lp, int newsize) {
     LUSOL_setpivotmodel(lu, -2, 4);
     if (is_nativeBLAS() && load_BLAS("myBLAS"))
       report(lp, NORMAL, "Optimized BLAS was successfully loaded for bfp_LUSOL.\n");
-    // Initial element file: twice the expected basis fill with a third to spare.
-    const REAL nz = (REAL)mat_nonzeros(lp->matrix);
-    const REAL d = lp->columns < newsize ? newsize + nz : newsize * (nz / lp->columns);
-    const REAL want = std::min(2.0 * d * 1.3333, (REAL)(INT_MAX / 2));
-    if (!LUSOL_sizeto(lu, newsize, newsize, (int)want)) return FALSE;
+    if (!LUSOL_sizeto(lu, newsize, newsize, element_file_size(lp, newsize))) return FALSE;
   } else if (inv->lusol != nullptr && newsize < 1) {
     LUSOL_free(inv->lusol);
     inv->lusol = nullptr;
   } else if (inv->lusol != nullptr) {
-    if (!LUSOL_sizeto(inv->lusol, newsize, newsize, 0)) return FALSE;
+    // A new dimension keeps the element file (it never shrinks here): sizing
+    // it to nothing would leave the next factorization only the bare minimum
+    // and its updates no room at all.
+    LUSOLstate *lu = inv->lusol;
+    if (!LUSOL_sizeto(lu, newsize, newsize, std::max(lu->lena, element_file_size(lp, newsize))))
+      return FALSE;
   }
   inv->dimension = newsize;
   return TRUE;

@@ -6,9 +6,11 @@
 // with single-entry transformations appended below L (Bartels-Golub with
 // threshold row interchanges bounded by upd_tol). The row file U grows at its
 // end (u_file_end); L grows downward from lena - l_length; the space between
-// is free and the row file is compressed when it runs short.
+// is free. When it runs short the row file is compressed, and when that is not
+// enough the element file grows (L moves up with its end).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "factor/lusol/lusol.h"
@@ -19,12 +21,33 @@ inline int free_space(const LUSOLstate *lu, int lenl, int lrow) {
   return lu->lena - lenl - lrow;
 }
 
-// Compresses the row file when fewer than `need` slots are free; FALSE when
-// the slots are still missing afterwards.
+// Grows the element file so that at least `need` slots lie free between the
+// row file and L. L (the last lenl positions) moves up with the end of the
+// file; the row file stays where it is, so positions in U remain valid. Every
+// update appends transformations to L and nothing but a refactorization
+// reclaims them, so a file sized for the factors alone (small bases above
+// all) must be able to grow here. The request covers the shortfall plus room
+// for further updates (a quarter of the file, at least 2(m+n)), so that the
+// file is not reallocated at every update. FALSE when memory runs out.
+bool grow_file(LUSOLstate *lu, int need, int lenl, int lrow) {
+  const long long shortfall = (long long)need - free_space(lu, lenl, lrow);
+  if (shortfall <= 0) return true;
+  const long long spare = std::max<long long>(lu->lena / 4, 2LL * ((long long)lu->m + lu->n));
+  const long long want = shortfall + spare;
+  if (want > INT32_MAX / 2) return false;
+  int delta = (int)want;
+  int from = lu->lena - lenl + 1;
+  if (!LUSOL_expand_a(lu, &delta, &from)) return false;
+  return free_space(lu, lenl, lrow) >= need;
+}
+
+// Makes `need` slots free: compresses the row file first and grows the element
+// file when that is not enough. FALSE when the slots cannot be had.
 bool ensure_room(LUSOLstate *lu, int need, int lenl, int *lrow) {
   if (free_space(lu, lenl, *lrow) >= need) return true;
   LU1REC(lu, lu->m, TRUE, lrow, lu->indr, lu->lenr, lu->locr);
-  return free_space(lu, lenl, *lrow) >= need;
+  if (free_space(lu, lenl, *lrow) >= need) return true;
+  return grow_file(lu, need, lenl, *lrow);
 }
 
 // Moves row i to the end of the row file (its old slots become free).
@@ -216,14 +239,19 @@ void LU7FOR(LUSOLstate *lu, int kfirst, int klast, int *lenl, int *lenu, int *lr
     auto unmap_spike = [&]() {
       for (int l = lu->locr[iw]; l < lu->locr[iw] + lu->lenr[iw]; l++) pos[lu->indr[l]] = 0;
     };
-    // Room for one more slot; a compression moves the rows, so the map is rebuilt.
+    // Room for `need` more slots. A compression moves the rows, so the spike
+    // goes back to the end of the row file (which takes its length in free
+    // slots as well) and the map is rebuilt.
     auto room = [&](int need) -> bool {
       if (free_space(lu, *lenl, *lrow) >= need) return true;
       unmap_spike();
       LU1REC(lu, m, TRUE, lrow, lu->indr, lu->lenr, lu->locr);
-      if (lu->lenr[iw] > 0) move_row_to_end(lu, iw, lrow);
+      const int len = lu->lenr[iw];
+      const bool ok = free_space(lu, *lenl, *lrow) >= need + len ||
+                      grow_file(lu, need + len, *lenl, *lrow);
+      if (ok && len > 0) move_row_to_end(lu, iw, lrow);
       map_spike();
-      return free_space(lu, *lenl, *lrow) >= need;
+      return ok;
     };
     auto remove_entry = [&](int l) {
       const int last = lu->locr[iw] + lu->lenr[iw] - 1;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -349,4 +351,127 @@ TEST(BfpLoad, PackagesAreCheckedBeforeUse) {
   EXPECT_TRUE(set_BFP(m.lp, nullptr));
   EXPECT_TRUE(is_nativeBFP(m.lp));
   EXPECT_EQ(m.lp->invB, nullptr);
+}
+
+namespace {
+
+// The model's column of variable var (slack or structural) over rows 0..rows.
+std::vector<REAL> model_column(lpmodel *lp, int var) {
+  std::vector<REAL> a(lp->rows + 2, 0);
+  if (var <= lp->rows) {
+    a[var] = 1.0;
+    return a;
+  }
+  const sparsematrix *mat = lp->matrix;
+  const int c = var - lp->rows;
+  for (int p = mat->col_ends[c - 1]; p < mat->col_ends[c]; p++)
+    a[mat->elem_row[p]] = mat->elem_value[p];
+  return a;
+}
+
+// A random sparse model: rows x 2·rows structural columns with about three
+// entries each.
+Model *random_model(int rows, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> row(1, rows);
+  std::uniform_real_distribution<REAL> val(0.5, 2.0);
+  std::vector<std::vector<std::pair<int, REAL>>> cols(2 * rows);
+  for (auto &c : cols) {
+    std::vector<char> used(rows + 1, 0);
+    for (int t = 0; t < 3; t++) {
+      const int i = row(rng);
+      if (used[i]) continue;
+      used[i] = 1;
+      c.push_back({i, (t % 2 ? -1 : 1) * val(rng)});
+    }
+    std::sort(c.begin(), c.end());
+  }
+  return new Model(rows, cols);
+}
+
+}  // namespace
+
+// Long runs of basis changes as the simplex makes them, refactorizing only when
+// the package asks for it: every update succeeds, the element file grows
+// instead of running out (on tiny bases too), the solves stay exact and the
+// refactorization count follows the pivot limit.
+TEST(BfpUpdate, ThousandBasisChangesNeverRunOutOfRoom) {
+  struct Case {
+    int rows;
+    MYBOOL objrow;
+    int maxpivot;  // 0: the package default
+  };
+  const Case cases[] = {{3, FALSE, 0}, {3, TRUE, 0}, {10, FALSE, 0}, {10, TRUE, 20}, {40, FALSE, 0}};
+  unsigned seed = 7;
+  for (const auto &c : cases) {
+    const std::string what = "rows=" + std::to_string(c.rows) + " objrow=" +
+                             std::to_string((int)c.objrow) + " maxpivot=" +
+                             std::to_string(c.maxpivot);
+    std::unique_ptr<Model> m(random_model(c.rows, seed++));
+    lpmodel *lp = m->lp;
+    set_obj_in_basis(lp, c.objrow);
+    set_maxpivot(lp, c.maxpivot);
+    m->basis({});
+    ASSERT_EQ(m->factorize(), 0) << what;
+
+    std::mt19937 rng(seed++);
+    std::uniform_int_distribution<int> pick(1, lp->rows + lp->columns);
+    int updates = 0, refacts = 0;
+    for (int t = 0; updates < 1000 && t < 20000; t++) {
+      const int var = pick(rng);
+      if (lp->is_basic[var]) continue;
+      std::vector<REAL> a = model_column(lp, var);
+      lp->bfp->bfp_ftran_prepare(lp, a.data(), nullptr);
+      // The leaving position is the largest entry of B⁻¹a, as a stable ratio
+      // test would pick among ties.
+      int pos = 0;
+      for (int i = 1; i <= lp->rows; i++)
+        if (pos == 0 || std::fabs(a[i]) > std::fabs(a[pos])) pos = i;
+      if (std::fabs(a[pos]) < 1e-3) continue;
+      lp->bfp->bfp_prepareupdate(lp, pos, var, a.data());
+      test_set_basisvar(lp, pos, var);
+      ASSERT_TRUE(lp->bfp->bfp_finishupdate(lp, FALSE)) << what << " update " << updates << "\n"
+                                                         << m->log;
+      updates++;
+      if (lp->bfp->bfp_mustrefactorize(lp)) {
+        ASSERT_EQ(m->factorize(), 0) << what;
+        refacts++;
+      }
+      if (updates % 97 == 0) {
+        ASSERT_LE(m->ftran_residual(ramp(lp->rows)), 1e-9) << what << " update " << updates;
+      }
+    }
+    ASSERT_EQ(updates, 1000) << what;
+    EXPECT_LE(m->ftran_residual(ramp(lp->rows)), 1e-9) << what;
+    EXPECT_EQ(bfp_status(lp), 0) << what;
+    EXPECT_EQ(m->log.find("Insufficient memory"), std::string::npos) << what << "\n" << m->log;
+    // The pivot limit forces a refactorization at least every limit updates;
+    // the initial factorization counts too.
+    const int limit = bfp_pivotmax(lp);
+    EXPECT_GE(refacts, 1000 / limit - 1) << what;
+    EXPECT_EQ(bfp_refactcount(lp, 0), refacts + 1) << what;
+    EXPECT_LT(bfp_pivotcount(lp), limit) << what;
+  }
+}
+
+// The element file at creation leaves room beyond the factors on small and
+// empty models, and a change of dimension (here the objective row entering the
+// basis) keeps it instead of starting the factorization from nothing.
+TEST(BfpResize, ElementFileKeepsRoomForUpdates) {
+  Model m(3, {{{1, 2}, {2, 1}}, {{2, 3}}, {{3, 1}}});
+  m.basis({1, 2, 3});
+  ASSERT_EQ(m.factorize(), 0);
+  INVrec *inv = static_cast<INVrec *>(m.lp->invB);
+  const int lena = inv->lusol->lena;
+  EXPECT_GE(lena, 5 * 3 + 100);
+
+  set_obj_in_basis(m.lp, TRUE);
+  ASSERT_EQ(m.factorize(), 0);
+  EXPECT_EQ(inv->dimension, 4);
+  EXPECT_GE(inv->lusol->lena, std::max(lena, 5 * 4 + 100));
+  EXPECT_LE(m.ftran_residual(ramp(3)), 1e-12);
+
+  Model empty(2, {});
+  ASSERT_TRUE(empty.lp->bfp->bfp_init(empty.lp, 2, 0, nullptr));
+  EXPECT_GE(static_cast<INVrec *>(empty.lp->invB)->lusol->lena, 5 * 2 + 100);
 }

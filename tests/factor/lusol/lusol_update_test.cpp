@@ -1,5 +1,7 @@
 // lusol_update_test.cpp - LUSOL column replacement: accuracy after many updates and the replacement
 // result codes.
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "lusol_solve_fixture.h"
@@ -115,4 +117,53 @@ TEST(LusolUpdate, ReplacementResultCodes) {
   EXPECT_EQ(inform, LUSOL_LUSINGULAR);
   EXPECT_EQ(lu->iparm.rank, 8);
   expect_accurate_solves(lu.get(), A, 4, "after the rank was restored");
+}
+
+// Updates must not run out of room: L only grows between factorizations, so
+// an element file sized for the factors (100 slots here, or what LU1FAC needs
+// at least) has to grow during the updates. 1000 replacements on small
+// matrices without refactorizing, with both replacement forms.
+TEST(LusolUpdate, ThousandReplacementsGrowTheElementFile) {
+  const struct {
+    int n;
+    double density;
+  } cases[] = {{3, 0.5}, {10, 0.3}, {25, 0.15}};
+  unsigned seed = 900;
+  for (const auto &c : cases) {
+    const std::string what = "n=" + std::to_string(c.n);
+    SparseMat A = random_matrix(seed++, c.n, c.density, Shape::Plain);
+    int inform = 0;
+    LuPtr lu = factorize(A, &inform, LUSOL_PIVMOD_TPP, 0, 0);
+    ASSERT_EQ(inform, 0) << what;
+    const int lena0 = lu->lena;
+
+    std::mt19937 rng(seed++);
+    std::uniform_int_distribution<int> pick(1, c.n);
+    int done = 0, expansions = 0;
+    for (int t = 0; done < 1000 && t < 20000; t++) {
+      const int j = pick(rng);
+      SparseMat B = A;
+      B.cols[j] = random_column(rng, c.n, c.density);
+      // Only replacements that keep the matrix well away from singular:
+      // (A⁻¹a)[j] must not be small against the rest.
+      auto x = B.dense_column(j);
+      LUSOL_ftran(lu.get(), x.data(), nullptr, FALSE);
+      if (std::fabs(x[j]) < 1e-2 * norm_inf(x)) continue;
+      const int r = replace(lu.get(), B, j, B.cols[j], (t % 2) == 1);
+      ASSERT_NE(r, LUSOL_ANEEDMEM) << what << " after " << done << " updates";
+      if (r == LUSOL_LUSUCCESS) {
+        A = B;
+        done++;
+        continue;
+      }
+      // Unstable: start again from the last good matrix with a file as small.
+      expansions += lu->expand_count;
+      lu = factorize(A, &inform, LUSOL_PIVMOD_TPP, 0, 0);
+      ASSERT_EQ(inform, 0) << what;
+    }
+    ASSERT_EQ(done, 1000) << what;
+    EXPECT_GE(expansions + lu->expand_count, 1) << what;
+    EXPECT_GE(lu->lena, lena0) << what;
+    expect_accurate_solves(lu.get(), A, seed++, what.c_str());
+  }
 }

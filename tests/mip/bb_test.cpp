@@ -1,0 +1,324 @@
+// bb_test.cpp - whole branch-and-bound searches on small MIPs with known optima, and the search's stops and stack bookkeeping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mip/lp_SOS.h"
+#include "mip/lp_mipbb.h"
+#include "mip/lp_undoladder.h"
+#include "model/lp_lib.h"
+#include "model/lp_model.h"
+#include "quoril.h"
+#include "support/lp_utils.h"
+
+namespace {
+
+struct ModelDeleter {
+  void operator()(lpmodel *lp) const { delete_lp(lp); }
+};
+using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+
+struct Row {
+  std::vector<REAL> coef;  // dense, columns 1..n
+  int type;
+  REAL rhs;
+};
+
+struct Spec {
+  std::vector<REAL> obj;
+  std::vector<Row> rows;
+  bool maximise = false;
+  std::vector<std::pair<REAL, REAL>> bounds;  // per column; empty: [0, inf)
+  std::vector<int> ints;                      // integer columns
+  std::vector<int> semis;                     // semicontinuous columns
+};
+
+Model build(const Spec &m) {
+  const int n = (int)m.obj.size();
+  Model lp(make_lp(0, n));
+  set_outputfile(lp.get(), "");
+  std::vector<REAL> row(n + 1, 0.0);
+  for (int j = 0; j < n; j++) row[j + 1] = m.obj[j];
+  set_obj_fn(lp.get(), row.data());
+  for (const Row &r : m.rows) {
+    std::vector<REAL> dense(n + 1, 0.0);
+    for (int j = 0; j < n; j++) dense[j + 1] = r.coef[j];
+    add_constraint(lp.get(), dense.data(), r.type, r.rhs);
+  }
+  for (size_t j = 0; j < m.bounds.size(); j++)
+    set_bounds(lp.get(), (int)j + 1, m.bounds[j].first, m.bounds[j].second);
+  for (int j : m.ints) set_int(lp.get(), j, TRUE);
+  for (int j : m.semis) set_semicont(lp.get(), j, TRUE);
+  if (m.maximise) set_maxim(lp.get());
+  return lp;
+}
+
+// What the solve driver does around the search: the slack basis, the
+// semicontinuous lower bounds set aside, the counters and limits of a fresh
+// search; afterwards the lower bounds go back. Returns run_BB's status.
+int search(lpmodel *lp) {
+  const REAL inf = lp->infinity;
+  const bool maxim = is_maxim(lp) != FALSE;
+  lp->basis_list[0] = 1;
+  for (int i = 1; i <= lp->rows; i++) lp->basis_list[i] = i;
+  for (int i = 0; i <= lp->total; i++) {
+    lp->is_basic[i] = (MYBOOL)(i >= 1 && i <= lp->rows);
+    lp->is_lower[i] = TRUE;
+  }
+  lp->basis_valid = TRUE;
+  std::vector<REAL> sc_lower(lp->columns + 1, 0);
+  for (int j = 1; j <= lp->columns; j++) {
+    if (lp->sc_bound[j] > 0) {
+      sc_lower[j] = lp->orig_lowbo[lp->rows + j];
+      lp->sc_bound[j] = sc_lower[j];
+      lp->orig_lowbo[lp->rows + j] = 0;
+    }
+  }
+  allocREAL(lp, &lp->drow, lp->total + 1, ALLOC_CLEAR);
+  allocINT(lp, &lp->nzdrow, lp->total + 1, ALLOC_CLEAR);
+  lp->total_nodes = lp->bb_totalnodes = 0;
+  lp->bb_improvements = lp->bb_solutionlevel = 0;
+  lp->bb_level = 0;
+  lp->bb_maxlevel = 1;
+  lp->incumbent[0] = maxim ? -inf : inf;
+  lp->bb_limitOF = maxim ? inf : -inf;
+  lp->bb_deltaOF = MIP_stepOF(lp);
+  lp->solutioncount = 0;
+  lp->real_solution = inf;
+  lp->bb_break = FALSE;
+  set_action(&lp->pending_actions, PENDING_REBASE | PENDING_REINVERT | PENDING_RECOMPUTE);
+  const int status = run_BB(lp);
+  for (int j = 1; j <= lp->columns; j++) {
+    if (sc_lower[j] > 0) {
+      lp->orig_lowbo[lp->rows + j] = lp->sc_bound[j];
+      lp->sc_bound[j] = 1;
+    }
+  }
+  return status;
+}
+
+REAL objective(lpmodel *lp) { return lp->incumbent[0]; }
+REAL value(lpmodel *lp, int j) { return lp->incumbent[lp->rows + j]; }
+
+// Best objective of a bounded pure-integer model by enumeration; NAN when
+// infeasible.
+REAL enumerate(const Spec &m) {
+  const int n = (int)m.obj.size();
+  std::vector<int> x(n);
+  for (int j = 0; j < n; j++) x[j] = (int)m.bounds[j].first;
+  REAL best = NAN;
+  while (true) {
+    bool ok = true;
+    for (const Row &r : m.rows) {
+      REAL a = 0;
+      for (int j = 0; j < n; j++) a += r.coef[j] * x[j];
+      if ((r.type == LE && a > r.rhs + 1e-9) || (r.type == GE && a < r.rhs - 1e-9) ||
+          (r.type == EQ && std::fabs(a - r.rhs) > 1e-9))
+        ok = false;
+    }
+    if (ok) {
+      REAL v = 0;
+      for (int j = 0; j < n; j++) v += m.obj[j] * x[j];
+      if (std::isnan(best) || (m.maximise ? v > best : v < best)) best = v;
+    }
+    int j = 0;
+    while (j < n && ++x[j] > (int)m.bounds[j].second) {
+      x[j] = (int)m.bounds[j].first;
+      j++;
+    }
+    if (j == n) break;
+  }
+  return best;
+}
+
+const Spec kKnapsack = {{8, 11, 6, 4},
+                        {{{5, 7, 4, 3}, LE, 14}},
+                        true,
+                        {{0, 1}, {0, 1}, {0, 1}, {0, 1}},
+                        {1, 2, 3, 4}};
+
+// The node-selection types and a spread of mode bits.
+std::vector<int> branching_rules() {
+  std::vector<int> rules;
+  for (int type = NODE_FIRSTSELECT; type <= NODE_USERSELECT; type++) {
+    rules.push_back(type);
+    rules.push_back(type | NODE_WEIGHTREVERSEMODE);
+    rules.push_back(type | NODE_GREEDYMODE | NODE_BRANCHREVERSEMODE);
+    rules.push_back(type | NODE_PSEUDOCOSTMODE | NODE_RANDOMIZEMODE);
+    rules.push_back(type | NODE_DEPTHFIRSTMODE | NODE_DYNAMICMODE);
+    rules.push_back(type | NODE_BREADTHFIRSTMODE | NODE_RCOSTFIXING);
+    rules.push_back(type | NODE_RESTARTMODE | NODE_RCOSTFIXING | NODE_DYNAMICMODE |
+                    NODE_GREEDYMODE);
+  }
+  return rules;
+}
+
+TEST(BranchAndBound, KnownOptima) {
+  struct Case {
+    const char *name;
+    Spec spec;
+    int status;
+    REAL objective;
+  };
+  const std::vector<Case> cases = {
+      {"binary knapsack", kKnapsack, SOLVE_OPTIMAL, 21},
+      // LP optimum (4, 4.5); integer optimum 2x + 3y = 20 at (4, 4), (1, 6)...
+      {"two-variable IP",
+       {{2, 3}, {{{1, 1}, LE, 8.5}, {{-1, 2}, LE, 5.2}}, true, {}, {1, 2}},
+       SOLVE_OPTIMAL,
+       20},
+      {"mixed: one integer",
+       {{-1, -1}, {{{2, 2}, LE, 7}, {{1, 0}, LE, 2.5}}, false, {}, {1}},
+       SOLVE_OPTIMAL,
+       -3.5},
+      {"integer infeasible",
+       {{1, 1}, {{{2, 2}, EQ, 3}}, false, {}, {1, 2}},
+       SOLVE_INFEASIBLE,
+       0},
+      {"LP infeasible", {{1}, {{{1}, GE, 5}, {{1}, LE, 4}}, false, {}, {1}}, SOLVE_INFEASIBLE, 0},
+      // Semicontinuous x1 in {0} or [3, 10].
+      {"sc below threshold goes to 0",
+       {{-1, -1}, {{{1, 0}, LE, 2.5}}, false, {{3, 10}, {0, 1}}, {}, {1}},
+       SOLVE_OPTIMAL,
+       -1},
+      {"sc pushed to threshold",
+       {{1, 0}, {{{1, 0}, GE, 1}}, false, {{3, 10}, {0, 1}}, {}, {1}},
+       SOLVE_OPTIMAL,
+       3},
+      {"sc above threshold", {{1, 1}, {{{1, 1}, LE, 5.5}}, true, {{3, 10}, {0, 1}}, {}, {1}},
+       SOLVE_OPTIMAL, 5.5},
+      {"sc integer column",
+       {{-1, -2}, {{{1, 1}, LE, 6.5}, {{0, 1}, LE, 3.3}}, false, {{4, 10}, {0, 10}}, {1}, {1}},
+       SOLVE_OPTIMAL,
+       -9},
+  };
+  for (const Case &c : cases) {
+    Model lp = build(c.spec);
+    const int status = search(lp.get());
+    EXPECT_EQ(c.status, status) << c.name;
+    EXPECT_EQ(c.status, lp->status) << c.name;
+    if (c.status == SOLVE_OPTIMAL) EXPECT_NEAR(c.objective, objective(lp.get()), 1e-7) << c.name;
+  }
+}
+
+// Every node-selection rule and mode reaches the enumerated optimum of
+// small random bounded integer programs (or finds them infeasible).
+TEST(BranchAndBound, EveryRuleReachesTheOptimum) {
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> coef(-3, 6), obj(-5, 9), rhs(4, 20);
+  for (int trial = 0; trial < 6; trial++) {
+    Spec s;
+    const int n = 3 + trial % 2;
+    for (int j = 0; j < n; j++) {
+      s.obj.push_back(obj(gen));
+      s.bounds.push_back({0, 4});
+      s.ints.push_back(j + 1);
+    }
+    for (int i = 0; i < 2 + trial % 2; i++) {
+      Row r{{}, LE, rhs(gen) + 0.5};
+      for (int j = 0; j < n; j++) r.coef.push_back(coef(gen));
+      s.rows.push_back(r);
+    }
+    s.maximise = trial % 2 == 0;
+    const REAL best = enumerate(s);
+    for (int rule : branching_rules()) {
+      for (int direction : {BRANCH_CEILING, BRANCH_FLOOR, BRANCH_AUTOMATIC}) {
+        Model lp = build(s);
+        set_bb_rule(lp.get(), rule);
+        set_bb_floorfirst(lp.get(), direction);
+        const int status = search(lp.get());
+        const std::string where = "trial " + std::to_string(trial) + " rule " +
+                                  std::to_string(rule) + " direction " + std::to_string(direction);
+        if (std::isnan(best)) {
+          EXPECT_EQ(SOLVE_INFEASIBLE, status) << where;
+        } else {
+          ASSERT_EQ(SOLVE_OPTIMAL, status) << where;
+          EXPECT_NEAR(best, objective(lp.get()), 1e-7) << where;
+        }
+      }
+    }
+  }
+}
+
+// After a search the model's bounds, semicontinuous thresholds and the
+// search state are exactly as before: nothing of the path is left over.
+TEST(BranchAndBound, SearchLeavesNoTrace) {
+  Spec s{{-1, -2, -1},
+         {{{1, 1, 1}, LE, 6.5}, {{0, 1, 0}, LE, 3.3}, {{1, 0, 2}, LE, 5.2}},
+         false,
+         {{4, 10}, {0, 10}, {0.0, 3}},
+         {1, 3},
+         {1}};
+  Model lp = build(s);
+  std::vector<REAL> up(lp->orig_upbo, lp->orig_upbo + lp->total + 1);
+  std::vector<REAL> lo(lp->orig_lowbo, lp->orig_lowbo + lp->total + 1);
+  ASSERT_EQ(SOLVE_OPTIMAL, search(lp.get()));
+  EXPECT_GT(lp->total_nodes, 0);
+  for (int i = 0; i <= lp->total; i++) {
+    EXPECT_EQ(up[i], lp->orig_upbo[i]) << i;
+    EXPECT_EQ(lo[i], lp->orig_lowbo[i]) << i;
+  }
+  EXPECT_EQ(1, lp->sc_bound[1]);
+  EXPECT_EQ(nullptr, lp->bb_bounds);
+  EXPECT_EQ(nullptr, lp->rootbounds);
+  EXPECT_EQ(0, lp->bb_level);
+  EXPECT_EQ(nullptr, lp->var_active);
+  EXPECT_EQ(nullptr, lp->bb_PseudoCost);
+  EXPECT_EQ(nullptr, lp->upper_ladder);
+  EXPECT_EQ(nullptr, lp->bb_basis);
+}
+
+// Break at the first improved solution: SUBOPTIMAL while branches were left
+// unexplored, OPTIMAL when the first solution is the root's own.
+TEST(BranchAndBound, BreakAtFirstAndAtValue) {
+  {
+    Model lp = build(kKnapsack);
+    set_bb_rule(lp.get(), NODE_FIRSTSELECT);
+    set_bb_floorfirst(lp.get(), BRANCH_FLOOR);
+    set_break_at_first(lp.get(), TRUE);
+    EXPECT_EQ(SOLVE_SUBOPTIMAL, search(lp.get()));
+    EXPECT_EQ(SOLVE_SUBOPTIMAL, lp->status);
+    EXPECT_LT(objective(lp.get()), 21);
+  }
+  {
+    Model lp = build(kKnapsack);
+    set_bb_rule(lp.get(), NODE_FIRSTSELECT);
+    set_bb_floorfirst(lp.get(), BRANCH_FLOOR);
+    set_break_at_value(lp.get(), 15);  // any solution of 15 or more stops the search
+    EXPECT_EQ(SOLVE_SUBOPTIMAL, search(lp.get()));
+    EXPECT_GE(objective(lp.get()), 15);
+  }
+  {
+    // The relaxation is integral: the only solution is found at the root.
+    Model lp = build({{1, 1}, {{{1, 1}, GE, 2}}, false, {}, {1, 2}});
+    set_break_at_first(lp.get(), TRUE);
+    EXPECT_EQ(SOLVE_OPTIMAL, search(lp.get()));
+    EXPECT_EQ(0, lp->total_nodes);
+  }
+}
+
+int node_answer(lpmodel *, void *handle, int) { return *static_cast<int *>(handle); }
+
+// The node-selection callback answers with a column number: an answer out
+// of range is reported and the rule decides; 0 takes the node as integral.
+TEST(BranchAndBound, NodeSelectionCallback) {
+  for (int answer : {-1, 1, 3, 99, 5}) {
+    Model lp = build(kKnapsack);
+    put_bb_nodefunc(lp.get(), node_answer, &answer);
+    EXPECT_EQ(SOLVE_OPTIMAL, search(lp.get())) << answer;
+    EXPECT_NEAR(21, objective(lp.get()), 1e-9) << answer;
+  }
+  int zero = 0;
+  Model lp = build(kKnapsack);
+  put_bb_nodefunc(lp.get(), node_answer, &zero);
+  EXPECT_EQ(SOLVE_OPTIMAL, search(lp.get()));
+  EXPECT_EQ(0, lp->total_nodes);
+  EXPECT_GT(objective(lp.get()), 21);  // the fractional relaxation
+}
+
+}  // namespace

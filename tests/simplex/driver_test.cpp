@@ -1,0 +1,393 @@
+// driver_test.cpp - the solve driver: column transformations and their undoing, semicontinuous
+// bounds, pricing set-up, and small LPs and MIPs solved end to end.
+#include <gtest/gtest.h>
+
+// Models are written as aggregates that leave trailing members at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/lp_lib.h"
+#include "model/lp_model.h"
+#include "model/lp_varmap.h"
+#include "quoril.h"
+#include "simplex/lp_driver.h"
+#include "simplex/lp_simplex.h"
+
+namespace {
+
+constexpr REAL INF = 1e30;
+
+struct Row {
+  std::vector<REAL> coef;  // dense, columns 1..n
+  int type;
+  REAL rhs;
+};
+
+struct Model {
+  std::vector<REAL> obj;
+  std::vector<Row> rows;
+  std::vector<std::pair<REAL, REAL>> bounds;  // per column; empty: [0, inf)
+  bool maximise = false;
+  std::vector<int> ints;  // integer columns (1-based)
+};
+
+lpmodel *build(const Model &m) {
+  const int n = (int)m.obj.size();
+  lpmodel *lp = make_lp(0, n);
+  set_verbose(lp, 0);
+  std::vector<REAL> row(n + 1, 0.0);
+  for (int j = 0; j < n; j++) row[j + 1] = m.obj[j];
+  set_obj_fn(lp, row.data());
+  for (const Row &r : m.rows) {
+    std::vector<REAL> dense(n + 1, 0.0);
+    for (int j = 0; j < n; j++) dense[j + 1] = r.coef[j];
+    add_constraint(lp, dense.data(), r.type, r.rhs);
+  }
+  for (size_t j = 0; j < m.bounds.size(); j++)
+    set_bounds(lp, (int)j + 1, m.bounds[j].first, m.bounds[j].second);
+  for (int j : m.ints) set_int(lp, j, TRUE);
+  if (m.maximise) set_maxim(lp);
+  return lp;
+}
+
+std::vector<REAL> variables(lpmodel *lp) {
+  std::vector<REAL> x(get_Ncolumns(lp));
+  get_variables(lp, x.data());
+  return x;
+}
+
+struct SolveCase {
+  const char *name;
+  Model model;
+  int status;
+  REAL objective;
+  std::vector<REAL> x;  // empty: not checked
+};
+
+// Each model needs a different part of the driver: sign-reversed columns
+// (upper bound only), split free columns, maximisation, equalities, and the
+// failure statuses.
+TEST(DriverSolve, SmallModelsEndToEnd) {
+  const std::vector<SolveCase> cases = {
+      {"plain max",
+       {{3, 2}, {{{1, 1}, LE, 4}, {{1, 3}, LE, 6}}, {}, true},
+       SOLVE_OPTIMAL,
+       12,
+       {4, 0}},
+      {"free column split",  // min x1 + 2 x2, x1 + x2 >= -1, x1 <= 3; x2 free
+       {{1, 2}, {{{1, 1}, GE, -1}, {{1, 0}, LE, 3}}, {{0, INF}, {-INF, INF}}},
+       SOLVE_OPTIMAL,
+       -5,
+       {3, -4}},
+      {"upper bound only reversed",  // max x, x in (-inf, 5], x + y <= 8
+       {{1, 0}, {{{1, 1}, LE, 8}}, {{-INF, 5}, {0, INF}}, true},
+       SOLVE_OPTIMAL,
+       5,
+       {5, 0}},
+      {"reversed column at its finite end",  // min -x... x <= -2, minimise -x
+       {{-1}, {{{1}, GE, -10}}, {{-INF, -2}}},
+       SOLVE_OPTIMAL,
+       2,
+       {-2}},
+      {"equality with free columns",
+       {{1, 2}, {{{1, 1}, EQ, 3}, {{1, -1}, LE, 1}}, {{-INF, INF}, {-INF, INF}}},
+       SOLVE_OPTIMAL,
+       4,
+       {2, 1}},
+      {"infeasible", {{1, 1}, {{{1, 1}, LE, -1}}}, SOLVE_INFEASIBLE, 0, {}},
+      {"unbounded", {{-1, 0}, {{{0, 1}, LE, 1}}}, SOLVE_UNBOUNDED, 0, {}},
+      {"small MIP",  // max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6, integer
+       {{5, 4}, {{{6, 4}, LE, 24}, {{1, 2}, LE, 6}}, {}, true, {1, 2}},
+       SOLVE_OPTIMAL,
+       20,
+       {4, 0}},
+      {"MIP with a free integer column",  // min x + 2y, x + y >= -1.5, x <= 3, y integer
+       {{1, 2}, {{{1, 1}, GE, -1.5}, {{1, 0}, LE, 3}}, {{0, INF}, {-INF, INF}}, false, {2}},
+       SOLVE_OPTIMAL,
+       -5.5,
+       {2.5, -4}},
+  };
+  for (const SolveCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    lpmodel *lp = build(c.model);
+    const int ncols = get_Ncolumns(lp);
+    ASSERT_EQ(solve(lp), c.status);
+    EXPECT_EQ(get_status(lp), c.status);
+    EXPECT_EQ(get_Ncolumns(lp), ncols);
+    if (c.status == SOLVE_OPTIMAL) {
+      EXPECT_NEAR(get_objective(lp), c.objective, 1e-9);
+      const std::vector<REAL> x = variables(lp);
+      for (size_t j = 0; j < c.x.size(); j++) EXPECT_NEAR(x[j], c.x[j], 1e-9) << "column " << j + 1;
+    }
+    // Bounds read back as they were set.
+    for (size_t j = 0; j < c.model.bounds.size(); j++) {
+      EXPECT_EQ(get_lowbo(lp, (int)j + 1),
+                c.model.bounds[j].first < -1e29 ? -INF : c.model.bounds[j].first);
+      EXPECT_EQ(get_upbo(lp, (int)j + 1), c.model.bounds[j].second);
+    }
+    EXPECT_FALSE(lp->solve_prepared);
+    EXPECT_EQ(lp->var_is_free, nullptr);
+    delete_lp(lp);
+  }
+}
+
+TEST(DriverSolve, NoColumnsIsNotRun) {
+  lpmodel *lp = make_lp(2, 0);
+  set_verbose(lp, 0);
+  EXPECT_EQ(solve(lp), SOLVE_NOT_RUN);
+  EXPECT_EQ(get_status(lp), SOLVE_NOT_RUN);
+  delete_lp(lp);
+}
+
+TEST(DriverSolve, ObjectiveBoundLastsOneSolve) {
+  lpmodel *lp = build({{1, 1}, {{{1, 1}, GE, 2}}});
+  set_obj_bound(lp, 100);
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  EXPECT_EQ(get_obj_bound(lp), INF);
+  delete_lp(lp);
+}
+
+// A solve again after the first gives the same answer and leaves the model as
+// the caller built it (the second solve prepares the model afresh).
+TEST(DriverSolve, RepeatedSolveOfTransformedModel) {
+  lpmodel *lp = build({{1, 2}, {{{1, 1}, GE, -1}, {{1, 0}, LE, 3}}, {{0, INF}, {-INF, INF}}});
+  for (int pass = 0; pass < 2; pass++) {
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    EXPECT_NEAR(get_objective(lp), -5, 1e-9);
+    EXPECT_EQ(get_Ncolumns(lp), 2);
+    EXPECT_EQ(get_lowbo(lp, 2), -INF);
+  }
+  delete_lp(lp);
+}
+
+// ---------------------------------------------------------------------------
+// preprocess / postprocess directly.
+// ---------------------------------------------------------------------------
+
+struct PrepCase {
+  const char *name;
+  REAL negrange;
+  REAL lower, upper;
+  int expect;  // 0 plain, 1 reversed, 2 split
+};
+
+TEST(DriverPreprocess, TransformationChoiceAndRoundTrip) {
+  const std::vector<PrepCase> cases = {
+      {"default [0, inf) with threshold 0 stays plain", 0, 0, INF, 0},
+      {"negative lower bound with threshold 0 splits", 0, -3, 5, 2},
+      {"negative upper bound with threshold 0 reverses", 0, -3, -1, 1},
+      {"small negative lower bound under the default threshold", -1e6, -3, 5, 0},
+      {"very negative lower bound, small upper: reversed", -1e6, -1e7, 5, 1},
+      {"very negative lower bound, large upper: split", -1e6, -1e7, 1e7, 2},
+      {"missing lower bound, finite upper: reversed", -1e6, -INF, 4, 1},
+      {"free column: split", -1e6, -INF, INF, 2},
+      {"positive bounds stay plain", 0, 1, 2, 0},
+  };
+  for (const PrepCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    lpmodel *lp = build({{2, 1}, {{{1, 1}, LE, 10}, {{3, -1}, GE, -4}}});
+    set_negrange(lp, c.negrange);
+    set_bounds(lp, 1, c.lower, c.upper);
+    ASSERT_TRUE(preprocess(lp));
+    EXPECT_TRUE(lp->solve_prepared);
+    const int r = lp->rows;
+    switch (c.expect) {
+      case 0:
+        EXPECT_EQ(lp->columns, 2);
+        EXPECT_TRUE(lp->var_is_free == nullptr || lp->var_is_free[1] == 0);
+        break;
+      case 1:
+        EXPECT_EQ(lp->columns, 2);
+        ASSERT_NE(lp->var_is_free, nullptr);
+        EXPECT_EQ(lp->var_is_free[1], -1);
+        EXPECT_EQ(get_mat(lp, 0, 1), -2);
+        EXPECT_EQ(get_mat(lp, 2, 1), -3);
+        EXPECT_EQ(lp->orig_lowbo[r + 1], c.upper == 0 ? 0 : -c.upper);
+        break;
+      case 2:
+        ASSERT_EQ(lp->columns, 3);
+        ASSERT_NE(lp->var_is_free, nullptr);
+        EXPECT_EQ(lp->var_is_free[1], 3);
+        EXPECT_EQ(lp->var_is_free[3], -1);
+        EXPECT_EQ(get_mat(lp, 0, 3), -2);
+        EXPECT_EQ(get_mat(lp, 1, 3), -1);
+        EXPECT_EQ(get_mat(lp, 2, 3), -3);
+        EXPECT_EQ(lp->orig_lowbo[r + 1], 0);
+        EXPECT_EQ(lp->orig_upbo[r + 3], c.lower <= -INF ? INF : -c.lower);
+        break;
+    }
+    ASSERT_TRUE(postprocess(lp));
+    EXPECT_FALSE(postprocess(lp));  // nothing left to undo
+    EXPECT_EQ(lp->columns, 2);
+    EXPECT_EQ(get_lowbo(lp, 1), c.lower <= -INF ? -INF : c.lower);
+    EXPECT_EQ(get_upbo(lp, 1), c.upper);
+    EXPECT_EQ(get_mat(lp, 0, 1), 2);
+    EXPECT_EQ(get_mat(lp, 2, 1), 3);
+    delete_lp(lp);
+  }
+}
+
+// The extra column of a split is named after its original only when names
+// are in use and the original has no name of its own.
+TEST(DriverPreprocess, ExtraColumnNames) {
+  lpmodel *lp = build({{1, 1, 1}, {{{1, 1, 1}, LE, 10}}});
+  set_row_name(lp, 1, "cap");  // names in use, no column names
+  set_unbounded(lp, 3);
+  ASSERT_TRUE(preprocess(lp));
+  ASSERT_EQ(lp->columns, 4);
+  EXPECT_STREQ(get_col_name(lp, 4), "__AntiBodyOf(3)__");
+  ASSERT_TRUE(postprocess(lp));
+  EXPECT_EQ(lp->columns, 3);
+  EXPECT_STREQ(get_row_name(lp, 1), "cap");
+  delete_lp(lp);
+}
+
+// The values handed back are in the caller's terms: a reversed column has its
+// sign back, a split column is the difference of its two parts.
+TEST(DriverPreprocess, PostprocessMapsValuesBack) {
+  lpmodel *lp = build({{1, 1}, {{{1, 1}, LE, 10}}, {{-INF, 4}, {-INF, INF}}});
+  ASSERT_TRUE(preprocess(lp));
+  ASSERT_EQ(lp->columns, 3);
+  const int r = lp->rows;
+  lp->incumbent[r + 1] = 2.5;  // reversed: caller value -2.5
+  lp->incumbent[r + 2] = 1;    // positive part
+  lp->incumbent[r + 3] = 4;    // negative part: caller value 1 - 4
+  ASSERT_TRUE(postprocess(lp));
+  EXPECT_EQ(lp->incumbent[r + 1], -2.5);
+  EXPECT_EQ(lp->incumbent[r + 2], -3);
+  delete_lp(lp);
+}
+
+// ---------------------------------------------------------------------------
+// Semicontinuous columns.
+// ---------------------------------------------------------------------------
+
+struct ScCase {
+  const char *name;
+  REAL negrange;
+  REAL lower, upper;
+  REAL obj;        // minimised
+  REAL rowmin;     // x >= rowmin through a row (slack allows 0 when rowmin <= 0)
+  REAL objective;  // expected optimum
+};
+
+TEST(DriverSemicontinuous, BoundsAndKindReadBackAfterSolve) {
+  const std::vector<ScCase> cases = {
+      {"positive threshold", -1e6, 2, 10, 1, -100, 0},
+      {"zero lower bound", -1e6, 0, 10, -1, -100, -10},
+      {"negative lower bound kept", -1e6, -3, 10, 1, -100, -3},
+      {"reversed column", 0, -8, -2, 1, -100, -8},
+      {"split column", 0, -4, 6, 1, -100, -4},
+  };
+  for (const ScCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    lpmodel *lp = build({{c.obj, 0}, {{{1, 1}, GE, c.rowmin}}});
+    set_negrange(lp, c.negrange);
+    set_bounds(lp, 1, c.lower, c.upper);
+    set_semicont(lp, 1, TRUE);
+    const int status = solve(lp);
+    EXPECT_EQ(status, SOLVE_OPTIMAL);
+    if (status == SOLVE_OPTIMAL) {
+      EXPECT_NEAR(get_objective(lp), c.objective, 1e-9);
+    }
+    EXPECT_EQ(get_lowbo(lp, 1), c.lower);
+    EXPECT_EQ(get_upbo(lp, 1), c.upper);
+    EXPECT_TRUE(is_semicont(lp, 1));
+    EXPECT_EQ(lp->sc_bound[1], 1);
+    EXPECT_EQ(get_Ncolumns(lp), 2);
+    ASSERT_TRUE(set_semicont(lp, 1, FALSE));
+    EXPECT_FALSE(is_semicont(lp, 1));
+    EXPECT_EQ(lp->sc_count, 0);
+    delete_lp(lp);
+  }
+}
+
+// A positive threshold is enforced: the column is 0 or at least its lower
+// bound, never between.
+TEST(DriverSemicontinuous, ThresholdEnforced) {
+  // min 0.6 x + y, x + y >= 1, x in {0} u [2, 5]: the relaxation takes
+  // x = 1 (0.6), which the threshold forbids; x = 2 costs 1.2, x = 0 with
+  // y = 1 costs 1.
+  lpmodel *lp = build({{0.6, 1}, {{{1, 1}, GE, 1}}});
+  set_bounds(lp, 1, 2, 5);
+  set_semicont(lp, 1, TRUE);
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  const std::vector<REAL> x = variables(lp);
+  EXPECT_NEAR(x[0], 0, 1e-9);
+  EXPECT_NEAR(x[1], 1, 1e-9);
+  EXPECT_NEAR(get_objective(lp), 1, 1e-9);
+  delete_lp(lp);
+}
+
+// ---------------------------------------------------------------------------
+// Pricing set-up.
+// ---------------------------------------------------------------------------
+
+// Automatic partial pricing derives block counts from ln(columns / rows); a
+// model without rows must neither divide by zero nor take the log of infinity.
+TEST(DriverPricing, AutoPartialWithoutRows) {
+  lpmodel *lp = build({{1, -1, 2}, {}, {{0, 3}, {0, 4}, {1, 2}}});
+  set_pivoting(lp, PRICER_DEVEX | PRICE_AUTOPARTIAL);
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  EXPECT_NEAR(get_objective(lp), -2, 1e-9);
+  delete_lp(lp);
+}
+
+TEST(DriverPricing, PartialWithoutBlocksIsDropped) {
+  lpmodel *lp = build({{3, 2}, {{{1, 1}, LE, 4}, {{1, 3}, LE, 6}}, {}, true});
+  set_pivoting(lp, PRICER_DEVEX | PRICE_PARTIAL);
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  EXPECT_FALSE(is_piv_mode(lp, PRICE_PARTIAL));
+  EXPECT_NEAR(get_objective(lp), 12, 1e-9);
+  delete_lp(lp);
+}
+
+// ---------------------------------------------------------------------------
+// Index maps.
+// ---------------------------------------------------------------------------
+
+// A column added after the index maps started has no original number (map
+// value 0): its transformation must not write into the caller's full
+// solution, and the original columns keep theirs.
+TEST(DriverIndexMaps, ColumnAddedAfterMapsStarted) {
+  lpmodel *lp = build({{1, 1}, {{{1, 1}, GE, 2}}});
+  set_presolve(lp, PRESOLVE_ROWS, -1);
+  set_negrange(lp, 0);
+  ASSERT_TRUE(varmap_lock(lp));
+  std::vector<REAL> col = {0.5, 2};  // objective 0.5, coefficient 2 in row 1
+  ASSERT_TRUE(add_column(lp, col.data()));
+  set_lowbo(lp, 3, -1);  // split under the threshold 0
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  EXPECT_NEAR(get_objective(lp), 0.5, 1e-9);
+  const std::vector<REAL> x = variables(lp);
+  ASSERT_EQ(x.size(), 3u);
+  EXPECT_NEAR(x[2], 1, 1e-9);
+  EXPECT_EQ(get_lowbo(lp, 3), -1);
+  // By the original numbering: row 1 keeps its activity (an unguarded map
+  // value 0 would have put column 3's value there), columns 1 and 2 are 0.
+  const int orows = get_Norig_rows(lp);
+  EXPECT_NEAR(get_var_primalresult(lp, 1), 2, 1e-9);
+  EXPECT_NEAR(get_var_primalresult(lp, orows + 1), 0, 1e-9);
+  EXPECT_NEAR(get_var_primalresult(lp, orows + 2), 0, 1e-9);
+  delete_lp(lp);
+}
+
+// The run statistics go out at level NORMAL once a factorization exists.
+TEST(DriverReport, StatisticsThroughTheLog) {
+  lpmodel *lp = build({{3, 2}, {{{1, 1}, LE, 4}, {{1, 3}, LE, 6}}, {}, true});
+  std::string log;
+  put_logfunc(
+      lp, [](lpmodel *, void *h, char *text) { *static_cast<std::string *>(h) += text; }, &log);
+  set_verbose(lp, NORMAL);
+  set_outputfile(lp, "");
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  EXPECT_NE(log.find("MEMO: quoril version 5.5.0.7"), std::string::npos);
+  EXPECT_NE(log.find("Using DUAL simplex for phase 1 and PRIMAL simplex for phase 2."),
+            std::string::npos);
+  delete_lp(lp);
+}
+
+}  // namespace
