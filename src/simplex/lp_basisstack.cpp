@@ -56,7 +56,8 @@ MYBOOL restore_basis(lpmodel *lp) {
   const basisrec *level = lp->bb_basis;
   if (level == nullptr) return FALSE;
   if (level->rows != lp->rows || level->total != lp->total) {
-    report(lp, SEVERE, "restore_basis: Saved basis of %d rows and %d variables does not fit the model\n",
+    report(lp, SEVERE,
+           "restore_basis: Saved basis of %d rows and %d variables does not fit the model\n",
            level->rows, level->total);
     return FALSE;
   }
@@ -66,7 +67,8 @@ MYBOOL restore_basis(lpmodel *lp) {
     const int varnr = lp->basis_list[i];
     if (varnr >= 1 && varnr <= lp->total) lp->is_basic[varnr] = TRUE;
   }
-  for (int i = 0; i <= lp->total; i++) lp->is_lower[i] = packed_bit(level->is_lower, i) ? TRUE : FALSE;
+  for (int i = 0; i <= lp->total; i++)
+    lp->is_lower[i] = packed_bit(level->is_lower, i) ? TRUE : FALSE;
   set_action(&lp->pending_actions, PENDING_REBASE | PENDING_REINVERT);
   return TRUE;
 }

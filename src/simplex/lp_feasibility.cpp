@@ -1,4 +1,5 @@
-// lp_feasibility.cpp - primal and dual feasibility measures of the current basis, degeneracy tests and the search for basic fixed variables.
+// lp_feasibility.cpp - primal and dual feasibility measures of the current basis, degeneracy tests
+// and the search for basic fixed variables.
 #include <cmath>
 #include <vector>
 
@@ -15,8 +16,8 @@ namespace {
 
 // Variables of the reduced-cost scans: slacks, structural and artificial
 // columns that are not basic.
-constexpr int SCAN_NONBASIC_ALL = SCAN_USERVARS | SCAN_SLACKVARS | SCAN_ARTIFICIALVARS |
-                                  USE_NONBASICVARS;
+constexpr int SCAN_NONBASIC_ALL =
+    SCAN_USERVARS | SCAN_SLACKVARS | SCAN_ARTIFICIALVARS | USE_NONBASICVARS;
 // Every structural column, basic or not.
 constexpr int SCAN_ALL_COLUMNS = SCAN_USERVARS | USE_BASICVARS | USE_NONBASICVARS;
 
@@ -204,8 +205,8 @@ MYBOOL isDualFeasible(lpmodel *lp, REAL tol, int *boundflips, int *infeasibles,
     if (lp->SOS != nullptr && SOS_is_member(lp->SOS, 0, j)) continue;
     const REAL cost = get_OF_active(lp, varnr, 1.0);
     if (cost * (lp->is_lower[varnr] ? -1 : 1) <= 0) continue;
-    const bool target_infinite = lp->is_lower[varnr] ? lp->upbo[varnr] >= lp->infinity
-                                                     : lp->lowbo[varnr] <= -lp->infinity;
+    const bool target_infinite =
+        lp->is_lower[varnr] ? lp->upbo[varnr] >= lp->infinity : lp->lowbo[varnr] <= -lp->infinity;
     if (target_infinite) {
       lp->status = SOLVE_UNBOUNDED;
       counts_feasible = FALSE;

@@ -1,4 +1,5 @@
-// lp_iterate.cpp - one simplex iteration: the ratio of a basis position, the application of a pivot or a bound flip, basis exchanges and refactorization statistics.
+// lp_iterate.cpp - one simplex iteration: the ratio of a basis position, the application of a pivot
+// or a bound flip, basis exchanges and refactorization statistics.
 #include "simplex/lp_iterate.h"
 
 #include <algorithm>
@@ -110,8 +111,9 @@ int performiteration(lpmodel *lp, int rownr, int varin, LREAL theta, MYBOOL prim
 
   const int varout = lp->basis_list[rownr];
   if (!lp->is_lower[varout])
-    report(lp, SEVERE, "performiteration: Leaving variable %d was at its upper bound at iter %.0f\n",
-           varout, total_iterations(lp));
+    report(lp, SEVERE,
+           "performiteration: Leaving variable %d was at its upper bound at iter %.0f\n", varout,
+           total_iterations(lp));
 
   lp->current_iter++;
   const bool enteringFromUB = !lp->is_lower[varin];
@@ -177,7 +179,8 @@ int performiteration(lpmodel *lp, int rownr, int varin, LREAL theta, MYBOOL prim
              "OBJ=%g\n",
              iter, varout, varin, bound_name(enteringFromUB), (REAL)theta, (REAL)lp->rhs[0]);
       if (!lp->is_lower[varin])
-        report(lp, DETAILED, "performiteration: Variable %d changed to its upper bound at iter %.0f (to %g)\n",
+        report(lp, DETAILED,
+               "performiteration: Variable %d changed to its upper bound at iter %.0f (to %g)\n",
                varin, iter, enteringUB);
       else
         report(lp, DETAILED,
@@ -192,8 +195,9 @@ int performiteration(lpmodel *lp, int rownr, int varin, LREAL theta, MYBOOL prim
              varin, iter, (REAL)lp->rhs[rownr]);
     }
     if (primal)
-      report(lp, NORMAL, "performiteration: Current objective function value at iter %.0f is %18.12g\n",
-             iter, (REAL)lp->rhs[0]);
+      report(lp, NORMAL,
+             "performiteration: Current objective function value at iter %.0f is %18.12g\n", iter,
+             (REAL)lp->rhs[0]);
     else
       report(lp, NORMAL, "performiteration: Feasibility gap at iter %.0f is %18.12g\n", iter,
              compute_feasibilitygap(lp, TRUE, TRUE));
@@ -250,8 +254,7 @@ int findNonBasicSlack(lpmodel *lp, MYBOOL *is_basic) {
 }
 
 REAL get_refactfrequency(lpmodel *lp, MYBOOL final) {
-  const long long majors =
-      lp->total_iter + lp->current_iter - lp->total_bswap - lp->current_bswap;
+  const long long majors = lp->total_iter + lp->current_iter - lp->total_bswap - lp->current_bswap;
   if (final) {
     const int refacts = std::max(1, lp->bfp->bfp_refactcount(lp, 0));
     return (REAL)majors / refacts;

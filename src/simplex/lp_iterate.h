@@ -1,4 +1,6 @@
-// lp_iterate.h - one simplex iteration (basis change or bound flip) and the bookkeeping around it: ratios, basis changes, feasibility measures, saved bases, bound sets and refactorization statistics.
+// lp_iterate.h - one simplex iteration (basis change or bound flip) and the bookkeeping around it:
+// ratios, basis changes, feasibility measures, saved bases, bound sets and refactorization
+// statistics.
 //
 // Working convention while a simplex run is in progress: the working upper
 // bounds are zero-based (`upbo_zerobased`): for every variable with a finite

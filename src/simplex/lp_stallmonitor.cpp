@@ -1,4 +1,5 @@
-// lp_stallmonitor.cpp - the stall monitor of the simplex loops: progress checks, escalation to fixed-variable force-out, a pricing-rule switch and SOLVE_DEGENERATE.
+// lp_stallmonitor.cpp - the stall monitor of the simplex loops: progress checks, escalation to
+// fixed-variable force-out, a pricing-rule switch and SOLVE_DEGENERATE.
 #include "simplex/lp_stallmonitor.h"
 
 #include <algorithm>
@@ -136,8 +137,8 @@ void stallMonitor_finish(lpmodel *lp) {
   lp->stall_monitor = nullptr;
 }
 
-int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
-                       MYBOOL approved, MYBOOL *forceoutEQ) {
+int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit, MYBOOL approved,
+                       MYBOOL *forceoutEQ) {
   stallrec *m = lp->stall_monitor;
   if (m == nullptr) return 1;
   m->stalled = FALSE;
@@ -174,7 +175,8 @@ int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
     // a basis it has visited: a cycle, not a move.
     const bool revisit = revisits_infeasibility(m, threshold);
     if (revisit || std::fabs(eps) < threshold) {
-      // Neither the objective nor the infeasibility moved: a stall.
+      // Neither the objective nor the infeasibility moved (or it came back
+      // to a sum of this stretch): a stall.
       progress = false;
       if (minit == 0) {
         m->stall_count++;

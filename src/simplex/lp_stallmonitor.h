@@ -1,4 +1,5 @@
-// lp_stallmonitor.h - the stall monitor that a simplex loop consults once per pass: progress checks, escalation and the restoring of the pricing rule.
+// lp_stallmonitor.h - the stall monitor that a simplex loop consults once per pass: progress
+// checks, escalation and the restoring of the pricing rule.
 #pragma once
 
 #include "model/lp_model.h"
@@ -36,9 +37,9 @@ struct stallrec {
   REAL obj_now, obj_ref;
   REAL sample_obj[STALL_SAMPLES];
   REAL infeas_now, infeas_ref;
-  REAL tolerance;  // epsb at creation
-  char name[10];   // "primloop" or "dualloop"
-  MYBOOL adaptive; // PRICE_ADAPTIVE was set at creation
+  REAL tolerance;   // epsb at creation
+  char name[10];    // "primloop" or "dualloop"
+  MYBOOL adaptive;  // PRICE_ADAPTIVE was set at creation
   MYBOOL is_dual;
   MYBOOL stalled;  // the latest check found a stall
   int flat_count;
@@ -56,8 +57,8 @@ MYBOOL stallMonitor_create(lpmodel *lp, MYBOOL isdual, const char *funcname);
 // basic variables should be forced out). Result: 0 stop (status has been set
 // to SOLVE_DEGENERATE), 1 go on, 2 go on without bound flips (the
 // infeasibility grew under ANTIDEGEN_BOUNDFLIP). Without a monitor: 1.
-int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
-                       MYBOOL approved, MYBOOL *forceoutEQ);
+int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit, MYBOOL approved,
+                       MYBOOL *forceoutEQ);
 // Pushes one objective sample into the ring.
 void stallMonitor_update(lpmodel *lp, REAL newOF);
 // Restarts the counters and the ring; limits, rules and the saved word stay.

@@ -1,6 +1,5 @@
-// iterate_test.cpp - simplex iterations on small models checked against dense computations, ratios, feasibility measures, saved bases and bound sets.
-#include "simplex/lp_iterate.h"
-
+// iterate_test.cpp - simplex iterations on small models checked against dense computations, ratios,
+// feasibility measures, saved bases and bound sets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "factor/bfp/lp_BFP.h"
 #include "matrix/lp_basis_products.h"
 #include "model/lp_lib.h"
+#include "simplex/lp_iterate.h"
 #include "simplex/lp_simplex_interim.h"
 
 namespace {
@@ -256,7 +256,8 @@ TEST(PerformIteration, LeavingVariableRestsAtTheBoundItReached) {
     p->rhs[1] = c.start;
     std::vector<REAL> pcol;
     EXPECT_EQ(pivot(p, 1, 3, c.step, FALSE, pcol), 0);
-    EXPECT_EQ(p->is_lower[1], c.at_upper ? FALSE : TRUE) << "range " << c.range << " start " << c.start;
+    EXPECT_EQ(p->is_lower[1], c.at_upper ? FALSE : TRUE)
+        << "range " << c.range << " start " << c.start;
     EXPECT_DOUBLE_EQ(p->rhs[1], c.step);
   }
 }
@@ -391,8 +392,8 @@ TEST(Feasibility, PrimalMeasuresOfBasisPositions) {
     double x, violation;
     bool degenerate;
   };
-  const Case cases[] = {{5e-11, 0, true},  {-0.5, -0.5, false}, {2, 0, false},
-                        {5, 0, true},      {5 + 5e-11, 0, true}, {6, 1, false}};
+  const Case cases[] = {{5e-11, 0, true}, {-0.5, -0.5, false},  {2, 0, false},
+                        {5, 0, true},     {5 + 5e-11, 0, true}, {6, 1, false}};
   for (const Case &c : cases) {
     p->rhs[1] = c.x;
     EXPECT_DOUBLE_EQ(compute_violation(p, 1), c.violation) << c.x;
@@ -419,11 +420,8 @@ TEST(Feasibility, DegeneracyOfAStep) {
     double a1, a2, a3;
     bool ok;
   };
-  const Case cases[] = {{-1, 0, 7, true},
-                        {0, 1, 7, true},
-                        {1, 0, 0, false},
-                        {1, 2, 0, true},
-                        {0, -1, 0, false}};
+  const Case cases[] = {
+      {-1, 0, 7, true}, {0, 1, 7, true}, {1, 0, 0, false}, {1, 2, 0, true}, {0, -1, 0, false}};
   for (const Case &c : cases) {
     REAL pcol[] = {0, c.a1, c.a2, c.a3};
     int count = -1;
@@ -489,7 +487,8 @@ TEST(Feasibility, DualFeasibilityWithBoundFlips) {
     int flips = -1;
     std::vector<int> list(p->total + 1, -1);
     REAL gap = 1;
-    EXPECT_FALSE(isDualFeasible(p, p->epsd, c.flips ? &flips : nullptr, list.data(), &gap)) << c.what;
+    EXPECT_FALSE(isDualFeasible(p, p->epsd, c.flips ? &flips : nullptr, list.data(), &gap))
+        << c.what;
     EXPECT_EQ(std::vector<int>(list.begin() + 1, list.begin() + 1 + list[0]), c.recorded) << c.what;
     if (c.flips) {
       EXPECT_EQ(flips, c.flipped) << c.what;

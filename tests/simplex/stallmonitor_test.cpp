@@ -1,6 +1,5 @@
-// stallmonitor_test.cpp - the stall monitor's decisions on constructed sequences of objective and infeasibility values.
-#include "simplex/lp_stallmonitor.h"
-
+// stallmonitor_test.cpp - the stall monitor's decisions on constructed sequences of objective and
+// infeasibility values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "model/lp_lib.h"
+#include "simplex/lp_stallmonitor.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 // updates, policy, redundancy, ordering and package loading.
 #include "factor/bfp/lp_BFP.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <string>
@@ -313,6 +315,23 @@ namespace {
 std::string fixture(const char *file) {
   return std::string(QUORIL_TEST_BINARY_DIR) + "/fixtures/" + file;
 }
+
+// True when the package library at `file` was built against this model record
+// (see bfp_fixture_layout); a stale library is reported instead of loaded.
+bool fixture_is_current(const std::string &file) {
+  void *h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    ADD_FAILURE() << "cannot load " << file << ": " << dlerror();
+    return false;
+  }
+  using layout_fn = size_t (*)(void);
+  auto layout = reinterpret_cast<layout_fn>(dlsym(h, "bfp_fixture_layout"));
+  const size_t want = sizeof(lpmodel) * 65536u + offsetof(lpmodel, bfp_native);
+  const bool ok = layout != nullptr && layout() == want;
+  dlclose(h);
+  if (!ok) ADD_FAILURE() << file << " was built against another model record: rebuild the fixtures";
+  return ok;
+}
 }  // namespace
 
 // Loading a package library: accepted only with the right version and every
@@ -329,6 +348,8 @@ TEST(BfpLoad, PackagesAreCheckedBeforeUse) {
       {fixture("libmyBLAS.so"), FALSE, "No version data"},
       {fixture("no_such_package.so"), FALSE, "File not found"},
   };
+  ASSERT_TRUE(fixture_is_current(fixture("libbfpForward.so")));
+  ASSERT_TRUE(fixture_is_current(fixture("libbfpOldVersion.so")));
   for (const auto &c : cases) {
     Model m(3, {{{1, 2}, {2, 1}}, {{2, 3}}, {{3, 1}}});
     m.basis({1, 2, 3});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +45,17 @@ void expect_round_trip(lpmodel *lp, const mpstest::CompareOptions &opt = {}) {
                                         log += m;
                                       }));
   ASSERT_NE(back, nullptr) << log << "\n" << text;
+  // LP text gives a range by its two ends and the reader takes their
+  // difference, which cannot always hit the stored width: the width may be
+  // off by the rounding of that difference. Such rows are checked here and
+  // then given the original width, so that everything else compares exactly.
+  for (int i = 1; i <= get_Nrows(lp) && i <= get_Nrows(back.get()); i++) {
+    const double wa = get_rh_range(lp, i), wb = get_rh_range(back.get(), i);
+    if (wa == wb || wa >= 1e30 || wb >= 1e30 || get_rh(lp, i) != get_rh(back.get(), i)) continue;
+    const double ends = std::fabs(get_rh(lp, i)) + wa;
+    EXPECT_LE(std::fabs(wa - wb), 2 * DBL_EPSILON * ends) << "range of row " << i;
+    set_rh_range(back.get(), i, wa);
+  }
   mpstest::expect_same_model(lp, back.get(), opt);
 }
 
@@ -98,7 +111,7 @@ struct TextCase {
   const char *what;
   void (*build)(lpmodel *lp);
   std::vector<const char *> lines;  // each must appear in the text
-  bool set_names = true;            // an unnamed set reads back named "SOS"
+  bool names = true;                // compare names after the round trip
 };
 
 // Lines the writer must produce for one feature each (3 columns x, y, z).
@@ -160,6 +173,30 @@ const TextCase kTexts[] = {
      },
      {"\n/* SOS definitions */\nSOS\nSOS: x,y <= 1:5;\n"},
      false},
+    {"sets whose weights and priorities run on from a start other than 1",
+     [](lpmodel *lp) {
+       int m[] = {1, 2, 3};
+       double w[] = {3, 4, 5};
+       add_SOS(lp, "a", 2, 3, 3, m, w);
+       add_SOS(lp, "b", 2, 4, 2, m, w);
+     },
+     {"a: x:3,y:4,z:5 <= 2:3;\n", "b: x:3,y:4 <= 2:4;\n"}},
+    {"columns that the rows would introduce out of order are named in the objective",
+     [](lpmodel *lp) {
+       add_row(lp, {{3, 1}, {2, 1}}, LE, 4);
+       add_row(lp, {{1, 1}, {2, 2}}, GE, 1);
+     },
+     {"min: +0 x;\n", "\n+y +z <= 4;\n"}},
+    {"names that LP text cannot hold are generated",
+     [](lpmodel *lp) {
+       set_col_name(lp, 2, "int");
+       add_row(lp, {{1, 1}, {2, 1}}, LE, 4);
+       add_row(lp, {{1, 1}, {3, 1}}, LE, 4);
+       set_row_name(lp, 1, "max");
+       set_row_name(lp, 2, "ok");
+     },
+     {"\n+C1 +C2 <= 4;\n+C1 +C3 <= 4;\n"},
+     false},
 };
 
 TEST(LpWrite, FeatureLinesAndRoundTrip) {
@@ -173,8 +210,99 @@ TEST(LpWrite, FeatureLinesAndRoundTrip) {
     const std::string text = lp_text(lp.get());
     for (const char *line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     mpstest::CompareOptions opt;
-    opt.row_names = c.set_names;
+    opt.row_names = opt.col_names = c.names;
     expect_round_trip(lp.get(), opt);
+  }
+}
+
+void collect_log(lpmodel *, void *handle, char *text) {
+  static_cast<std::string *>(handle)->append(text);
+}
+
+// Nothing is cut: a 600-character name and a row of 200 terms (some 2000
+// characters) come back whole.
+TEST(LpWrite, LongNamesAndRowsAreNotCut) {
+  const int n = 200;
+  Model lp = make_model(n);
+  const std::string longname(600, 'v');
+  set_col_name(lp.get(), 1, longname.c_str());
+  std::vector<std::pair<int, double>> terms;
+  for (int j = 1; j <= n; j++) terms.push_back({j, 1.0 / j});
+  add_row(lp.get(), terms, LE, 1);
+  set_row_name(lp.get(), 1, std::string(700, 'r').c_str());
+  const std::string text = lp_text(lp.get());
+  EXPECT_NE(text.find(std::string(700, 'r') + ": +" + longname + " "), std::string::npos);
+  expect_round_trip(lp.get());
+}
+
+TEST(LpWrite, RefusalsAndFailures) {
+  Model lp = make_model(2);
+  std::string log;
+  put_logfunc(lp.get(), collect_log, &log);
+  add_row(lp.get(), {{1, 1}, {2, 1}}, LE, 4);
+
+  // Row-entry mode: refused before anything is written.
+  ASSERT_TRUE(set_add_rowmode(lp.get(), TRUE));
+  bool ok = true;
+  EXPECT_EQ(lp_text(lp.get(), &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_NE(log.find("LP_writefile: Cannot write to LP file while in row entry mode.\n"),
+            std::string::npos);
+  ASSERT_TRUE(set_add_rowmode(lp.get(), FALSE));
+
+  // A write function that refuses the text makes the write fail.
+  log.clear();
+  EXPECT_FALSE(write_lpex(lp.get(), nullptr, [](void *, char *) { return 0; }));
+  EXPECT_NE(log.find("LP_writefile: Writing the LP file failed"), std::string::npos);
+
+  // Text the reader could not take back is refused with a reason.
+  int members[] = {1, 2};
+  double weights[] = {-1, 1};
+  ASSERT_GT(add_SOS(lp.get(), "s", 1, 1, 2, members, weights), 0);
+  log.clear();
+  EXPECT_FALSE(write_lpex(lp.get(), &log, append_text));
+  EXPECT_NE(log.find("negative weight or priority"), std::string::npos);
+  EXPECT_EQ(log.find("min:"), std::string::npos) << "nothing may be written";
+
+  EXPECT_FALSE(write_lp(lp.get(), "/nonexistent-folder/model.lp"));
+  EXPECT_FALSE(write_lpex(nullptr, &log, append_text));
+  EXPECT_FALSE(write_LP(lp.get(), nullptr));
+}
+
+// The stream form writes to the caller's stream without making it the
+// model's report stream: reports after the caller closed it must not touch it.
+TEST(LpWrite, StreamIsNotTakenOver) {
+  Model lp = make_model(2);
+  add_row(lp.get(), {{1, 1}, {2, 1}}, GE, 1);
+  FILE *report_stream = std::tmpfile();
+  ASSERT_NE(report_stream, nullptr);
+  set_outputstream(lp.get(), report_stream);
+  FILE *out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(write_LP(lp.get(), out));
+  EXPECT_GT(std::ftell(out), 0);
+  std::fclose(out);
+  EXPECT_EQ(lp->output_stream, report_stream);
+  report(lp.get(), IMPORTANT, "after the write\n");
+  set_outputfile(lp.get(), "");
+  std::fclose(report_stream);
+}
+
+// The file forms, plain and gzip-compressed, read back with read_LP.
+TEST(LpWrite, FilesReadBack) {
+  Model lp = make_model(2);
+  set_col_name(lp.get(), 1, "x");
+  set_col_name(lp.get(), 2, "y");
+  add_row(lp.get(), {{1, 2}, {2, 3}}, GE, 1.5);
+  set_int(lp.get(), 2, TRUE);
+  set_maxim(lp.get());
+  for (const char *suffix : {".lp", ".lp.gz"}) {
+    const std::string path = std::string(QUORIL_TEST_BINARY_DIR) + "/lp_write_test" + suffix;
+    ASSERT_TRUE(write_lp(lp.get(), path.c_str())) << path;
+    Model back(read_LP(path.c_str(), CRITICAL, ""));
+    ASSERT_NE(back, nullptr) << path;
+    mpstest::expect_same_model(lp.get(), back.get());
+    std::remove(path.c_str());
   }
 }
 
