@@ -776,6 +776,59 @@ QUORIL_API MYBOOL MPS_writehandle(lpmodel *lp, int typeMPS, FILE *output);
 QUORIL_API MYBOOL MPS_writefileex(lpmodel *lp, int typeMPS, void *userhandle,
                                   int (*write_modeldata)(void *userhandle, char *buf));
 
+/* --- Starting bases (simplex/lp_crash) ---------------------------------- */
+/* A basis vector names variables by combined index (1..rows the slacks of
+ * the rows, rows + j column j). Entries 1..rows are the basic variables;
+ * entries rows + 1..rows + columns, when the non-basic part is included, the
+ * non-basic ones. The sign carries the bound: negative at the lower bound,
+ * positive at the upper bound (set_basis ignores the sign of basic entries).
+ * Entry 0 is not read (get_basis stores 0 there). */
+/* The slack basis: every slack basic at its own row, every column at its
+ * lower bound. The next solve starts from it. */
+QUORIL_API void default_basis(lpmodel *lp);
+/* Drops the basis: the next solve starts from a new slack (or crash) basis. */
+QUORIL_API void reset_basis(lpmodel *lp);
+/* Installs bascolumn[1..rows] (with nonbasic, bascolumn[1..rows + columns])
+ * as the starting basis of the next solve. FALSE, with the model's basis left
+ * as it was, for an entry 0 or beyond rows + columns, a basic variable named
+ * twice, or while presolve has removed rows or columns. */
+QUORIL_API MYBOOL set_basis(lpmodel *lp, const int *bascolumn, MYBOOL nonbasic);
+/* Stores the current basis in bascolumn[0..rows] (with nonbasic,
+ * bascolumn[0..rows + columns], the non-basic variables in increasing order).
+ * FALSE without a valid basis or while presolve has removed rows or columns. */
+QUORIL_API MYBOOL get_basis(lpmodel *lp, int *bascolumn, MYBOOL nonbasic);
+/* Turns guessed column values guessvector[1..columns] (entry 0 not read) into
+ * a basis vector basisvector[1..rows + columns] for set_basis with the
+ * non-basic part: the rows variables furthest inside their bounds become
+ * basic, non-basic variables at or below their lower bound are marked at the
+ * lower bound. FALSE (nothing stored) for a value that is not finite, an
+ * invalid matrix or when memory runs out. */
+QUORIL_API MYBOOL guess_basis(lpmodel *lp, const REAL *guessvector, int *basisvector);
+
+/* --- Basis files (io/mps) ----------------------------------------------- */
+/* MPS basis files: a header "NAME <model> Rows r Cols c Iters n", then
+ * " XU basic  nonbasic-at-upper", " XL basic  nonbasic-at-lower",
+ * " UL nonbasic-at-upper" and " LL nonbasic-at-lower" lines, then "ENDATA".
+ * typeMPS 1 is the fixed form (names in columns 5-12 and 15-22), 2 the free
+ * form (words separated by blanks). Variables are named by their row or
+ * column names, or by their default names "R%d" / "C%d" (see get_row_name),
+ * which the reader always accepts. Lines hold at most 511 characters. */
+/* Writes the basis of the last solve (the slack basis when there is no
+ * valid basis) to filename, or with filename NULL to the report stream
+ * (standard output when none is set). FALSE for an unknown form, a file that
+ * cannot be written or a variable without a name that reads back. */
+QUORIL_API MYBOOL MPS_writeBAS(lpmodel *lp, int typeMPS, const char *filename);
+/* Reads a basis file and installs it as the starting basis of the next
+ * solve. info is NULL or a buffer of at least 512 characters that receives
+ * the text after NAME. FALSE, with a message for a malformed line, an unknown
+ * name, a missing ENDATA or a number of basic variables other than rows, and
+ * without one for a file that cannot be opened; the model's basis is then
+ * left as it was. */
+QUORIL_API MYBOOL MPS_readBAS(lpmodel *lp, int typeMPS, const char *filename, char *info);
+/* The fixed form of MPS_writeBAS and MPS_readBAS. */
+QUORIL_API MYBOOL write_basis(lpmodel *lp, const char *filename);
+QUORIL_API MYBOOL read_basis(lpmodel *lp, const char *filename, char *info);
+
 /* --- Pivot selection rules (simplex/lp_price) -------------------------- */
 /* A pricing or ratio-test candidate of the simplex (layout internal). The
  * comparisons give +1 when candidate is better than current and -1 to keep
@@ -883,6 +936,22 @@ QUORIL_API MYBOOL LP_writefile(lpmodel *lp, const char *filename);
 QUORIL_API MYBOOL LP_writehandle(lpmodel *lp, FILE *output);
 QUORIL_API MYBOOL write_lpex(lpmodel *lp, void *userhandle,
                              int (*write_modeldata)(void *userhandle, char *buf));
+
+/* --- Parameter files (io/params) ----------------------------------------- */
+/* Solver options saved in and loaded from a section of an ini-like text file
+ * ("[name]" headers, "key=value" lines, ";" comments). The options string
+ * selects the section with "-h name" (either case of h); without it the
+ * section is "Default". Section names and keys are matched without regard to
+ * case. write_params writes every option of its key table into the section,
+ * replacing a section of that name and keeping every other line of an
+ * existing file; the old file stays in place (restored from its backup, the
+ * file name with "_" before the extension) when the new one cannot be
+ * written. read_params sets the options of the section's lines; FALSE, with
+ * a message naming the line, for a malformed line, an unknown key or an
+ * unknown value, the options of earlier lines staying set. TRUE when the
+ * file has no such section; FALSE when it cannot be opened. */
+QUORIL_API MYBOOL write_params(lpmodel *lp, const char *filename, const char *options);
+QUORIL_API MYBOOL read_params(lpmodel *lp, const char *filename, const char *options);
 
 /* --- Solving, status, results and callbacks (results) -------------------- */
 /* Solves the model (leaving row-entry mode first) and returns the status,
@@ -993,6 +1062,63 @@ QUORIL_API MYBOOL get_sensitivity_obj(lpmodel *lp, REAL *objfrom, REAL *objtill)
  * itself (entry 0 included, entry i for Lagrangean row i). */
 QUORIL_API MYBOOL get_lambda(lpmodel *lp, REAL *lambda);
 QUORIL_API MYBOOL get_ptr_lambda(lpmodel *lp, REAL **lambda);
+
+/* --- Printing (printing) -------------------------------------------------- */
+/* Fixed-layout printouts to the model's report stream (set_outputfile,
+ * set_outputstream). With no report stream nothing is written. Except for
+ * print_str these write straight to the stream, whatever the verbosity, and
+ * flush it. Names are written whole, however long. */
+/* The text through the message routing at the model's own verbosity. */
+QUORIL_API void print_str(lpmodel *lp, const char *str);
+/* "Value of objective function: <value>" of the best solution. */
+QUORIL_API void print_objective(lpmodel *lp);
+/* Values of the columns as the caller built them (before presolve), or of
+ * the current rows: "%-20s %12g" entries, `columns` to a line (2 for
+ * columns <= 0). With print option AUTOMATIC values below epsb are left out. */
+QUORIL_API void print_solution(lpmodel *lp, int columns);
+QUORIL_API void print_constraints(lpmodel *lp, int columns);
+/* Objective ranging and dual values with their limits; nothing without a
+ * valid basis, and each table only when its values can be given. */
+QUORIL_API void print_duals(lpmodel *lp);
+/* The model as a dense table: objective, rows with relation, right-hand side
+ * and range, column types and bounds. In row-entry mode only a message. */
+QUORIL_API void print_lp(lpmodel *lp);
+/* The scale factors of every row and column while scaling is in force. */
+QUORIL_API void print_scales(lpmodel *lp);
+/* The basis and, when the current basis is factorized, the rows of the
+ * current simplex tableau in the internal form. */
+QUORIL_API void print_tableau(lpmodel *lp);
+/* Diagnostic dump of sizes, options, the stored model and, once the solver
+ * has iterated, its working data. filename NULL writes to the report stream
+ * (nothing when there is none); a named file is created, written and closed.
+ * FALSE when the file cannot be opened or writing fails. */
+QUORIL_API MYBOOL print_debugdump(lpmodel *lp, const char *filename);
+
+/* --- R entry point (r) ---------------------------------------------------- */
+/* Builds a dense LP/MIP, solves it, writes the results back and deletes the
+ * model, all in one call. Made for R's .C interface: every argument points at
+ * the first element of a vector, counts and options are one-element vectors.
+ * obj[columns]; a[rows * columns] by columns (column j at (j - 1) * rows);
+ * rows 1..first_eq - 1 are less-or-equal, first_eq..rows equalities
+ * (first_eq is clamped to 1..rows + 1; a greater-or-equal row is passed
+ * negated); rhs[rows + 1] (entry 0 not read); lower[columns], upper[columns]
+ * take the host's infinities and receive the library's in their place;
+ * int_cols[int_count] 1-based; pivoting, simplex_type >= 0 and presolve > 0
+ * are applied; basis[rows + 1] is installed (basic variables only) when
+ * basis[0] is 0, with a warning and a slack-basis start when it is invalid;
+ * eps_level >= 0 selects a tolerance level, otherwise each positive entry of
+ * eps[6] (epsb, epsd, epsel, epsint, epsperturb, epspivot) is set. Out: eps[6]
+ * as in force, *objective, solution[columns], *status (a SOLVE_ code).
+ * Negative counts, missing vectors, non-finite coefficients, NaN data,
+ * crossed bounds and integer columns out of range raise an error before any
+ * model exists. Inside R the host's R_alloc, Rf_error, Rf_warning, R_PosInf
+ * and R_NegInf are used; elsewhere errors and warnings go to standard error
+ * (after *status is set to SOLVE_BAD_INPUT, or SOLVE_NO_MEMORY when the
+ * model cannot be created) and the call returns. */
+QUORIL_API void linprog(REAL *obj, REAL *a, INT *rows, INT *columns, INT *first_eq, REAL *rhs,
+                        REAL *lower, REAL *upper, INT *int_count, INT *int_cols, INT *pivoting,
+                        INT *simplex_type, INT *basis, INT *eps_level, REAL *eps, INT *presolve,
+                        REAL *objective, REAL *solution, INT *status);
 
 #ifdef __cplusplus
 }

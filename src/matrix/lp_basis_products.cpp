@@ -230,7 +230,12 @@ MYBOOL invert(lpmodel *lp, MYBOOL shiftbounds, MYBOOL final) {
     restartPricer(lp, PRICER_KEEPMODE);
   }
 
-  if (refact_frequency(lp, FALSE) < MIN_REFACTFREQUENCY) {
+  // The running frequency is at least the update limit, so it can only fall
+  // below the minimum through the limit itself: a limit chosen below the
+  // minimum (set_maxpivot 1..4) says nothing about the numerics and is not
+  // judged.
+  if (lp->bfp->bfp_pivotmax(lp) >= MIN_REFACTFREQUENCY &&
+      refact_frequency(lp, FALSE) < MIN_REFACTFREQUENCY) {
     report(lp, NORMAL, "invert: Refactorization frequency %.1g indicates numeric instability.\n",
            refact_frequency(lp, TRUE));
     lp->status = SOLVE_NUMERIC_FAILURE;

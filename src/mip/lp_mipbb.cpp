@@ -1,9 +1,8 @@
-// lp_mipbb.cpp - the branch-and-bound search: node stack, branches, node LPs and improved solutions.
+// lp_mipbb.cpp - the branch-and-bound search: node stack, branches, node LPs, improved solutions.
 #include "mip/lp_mipbb.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "model/lp_bounds.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
+#include "model/lp_report_print.h"
 #include "scale/lp_scale.h"
 #include "simplex/lp_iterate.h"
 #include "simplex/lp_simplex.h"
@@ -36,7 +36,9 @@ constexpr int MAX_RELAXATIONS = 8;
 // A column branched on this often along one path is not chosen again.
 constexpr int MAX_BRANCHINGS_PER_PATH = 50;
 
-inline bool is_infinite_value(const lpmodel *lp, REAL x) { return std::fabs(x) >= lp->infinity; }
+inline bool is_infinite_value(const lpmodel *lp, REAL x) {
+  return std::fabs(x) >= lp->infinity;
+}
 
 inline REAL current_objective(const lpmodel *lp) {
   return lp->work_solution != nullptr ? lp->work_solution[0] : 0;
@@ -44,28 +46,6 @@ inline REAL current_objective(const lpmodel *lp) {
 
 inline double total_iterations(const lpmodel *lp) {
   return (double)(lp->total_iter + lp->current_iter);
-}
-
-// Trace line of the search, indented by depth; only with the debug option.
-void bb_trace_print(lpmodel *lp, const char *format, ...) {
-  if (!lp->bb_trace) return;
-  char text[512];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(text, sizeof(text), format, ap);
-  va_end(ap);
-  char indent[128];
-  int n = std::snprintf(indent, sizeof(indent), "%2d", lp->bb_level);
-  if (lp->bb_level >= 50) {
-    std::snprintf(indent + n, sizeof(indent) - n, " *** too deep ***");
-  } else {
-    for (int i = 0; i < lp->bb_level && n + 2 < (int)sizeof(indent); i++) {
-      indent[n++] = '-';
-      indent[n++] = '-';
-    }
-    indent[n] = '\0';
-  }
-  report(lp, NEUTRAL, "%s> %s", indent, text);
 }
 
 void send_message(lpmodel *lp, int code) {
@@ -486,7 +466,7 @@ MYBOOL fillbranches_BB(bbnode *BB) {
         if (b - U < lp->epsel) {
           U = b;
         } else {
-          bb_trace_print(lp, "New upper bound value %g conflicts with old lower bound %g\n", U, b);
+          debug_print(lp, "New upper bound value %g conflicts with old lower bound %g\n", U, b);
           exists = false;
         }
       }
@@ -520,7 +500,7 @@ MYBOOL fillbranches_BB(bbnode *BB) {
         if (L - b < lp->epsel) {
           L = b;
         } else {
-          bb_trace_print(lp, "New lower bound value %g conflicts with old upper bound %g\n", L, b);
+          debug_print(lp, "New lower bound value %g conflicts with old upper bound %g\n", L, b);
           exists = false;
         }
       }
@@ -642,8 +622,8 @@ int solve_BB(bbnode *BB) {
   if (k > 0) {
     // A branch whose bound does not exist admits no solution; imposing an
     // infinite bound would widen the node instead.
-    const bool missing = BB->is_floor ? !(BB->floor_bound < lp->infinity)
-                                      : !(BB->ceiling_bound > -lp->infinity);
+    const bool missing =
+        BB->is_floor ? !(BB->floor_bound < lp->infinity) : !(BB->ceiling_bound > -lp->infinity);
     BB->branches_done++;
     if (missing) {
       lp->status = SOLVE_INFEASIBLE;
@@ -689,8 +669,8 @@ void impose_node_bounds(lpmodel *lp, bbnode *BB) {
 
 int solve_LP(lpmodel *lp, bbnode *BB) {
   if (lp->bb_break) return SOLVE_BB_BREAK;
-  bb_trace_print(lp, "solve_LP: Starting solve for iter %.0f, B&B node level %d.\n",
-                 total_iterations(lp), lp->bb_level);
+  debug_print(lp, "solve_LP: Starting solve for iter %.0f, B&B node level %d.\n",
+              total_iterations(lp), lp->bb_level);
   if (lp->bb_trace && !validate_bounds(lp, BB->upper_bounds, BB->lower_bounds))
     report(lp, SEVERE, "solve_LP: Inconsistent bounds at iter %.0f, B&B node level %d.\n",
            total_iterations(lp), lp->bb_level);
@@ -814,8 +794,8 @@ void record_improved_solution(lpmodel *lp) {
         (lp->bb_rule & NODE_DYNAMICMODE))
       lp->bb_rule = NODE_FIRSTSELECT;
   }
-  if (lp->bb_trace || (lp->verbosity > NORMAL - 1 && lp->print_sol == FALSE &&
-                       lp->lag_status != SOLVE_RUNNING)) {
+  if (lp->bb_trace ||
+      (lp->verbosity > NORMAL - 1 && lp->print_sol == FALSE && lp->lag_status != SOLVE_RUNNING)) {
     const REAL obj = current_objective(lp);
     report(lp, IMPORTANT, "%s solution %18.12g after %10.0f iter, %9.0f nodes (gap %.1f%%)\n",
            lp->bb_improvements > 0 ? "Improved" : "Feasible", obj, total_iterations(lp),
@@ -965,7 +945,8 @@ int rcfbound_BB(bbnode *BB, int varno, MYBOOL isINT, REAL *newbound, MYBOOL *isf
   if (d < lp->epspivot) return 0;
   REAL level = (lp->rhs[0] - lp->bb_workOF) / d;
   if (level <= 0)
-    report(lp, SEVERE, "rcfbound_BB: A negative bound fixing level was encountered after node %.0f\n",
+    report(lp, SEVERE,
+           "rcfbound_BB: A negative bound fixing level was encountered after node %.0f\n",
            (double)lp->total_nodes);
   if (!(level < range + lp->epsint)) return 0;
   if (isINT) {
@@ -1011,11 +992,21 @@ bbnode *findself_BB(bbnode *BB) {
   return nullptr;
 }
 
-int presolve_BB(bbnode *) { return 0; }
-MYBOOL initcuts_BB(lpmodel *) { return TRUE; }
-int updatecuts_BB(lpmodel *) { return FALSE; }
-MYBOOL pre_BB(lpmodel *) { return TRUE; }
-MYBOOL post_BB(lpmodel *) { return TRUE; }
+int presolve_BB(bbnode *) {
+  return 0;
+}
+MYBOOL initcuts_BB(lpmodel *) {
+  return TRUE;
+}
+int updatecuts_BB(lpmodel *) {
+  return FALSE;
+}
+MYBOOL pre_BB(lpmodel *) {
+  return TRUE;
+}
+MYBOOL post_BB(lpmodel *) {
+  return TRUE;
+}
 MYBOOL freecuts_BB(lpmodel *lp) {
   if (lp != nullptr) release(lp, &lp->cut_work);
   return TRUE;
@@ -1039,7 +1030,17 @@ int run_BB(lpmodel *lp) {
 
   int status = lp->status;
   bool stopped_early = false;  // a break left branches that were never solved
+  // A time-out or abort noticed by the polls of push_BB / nextbranch_BB
+  // (which only answer "no branch") stays in lp->status until the next node
+  // LP; it is kept here so that the unwinding search cannot pass for a
+  // completed one. 0 while nothing stopped the search.
+  int stop_status = 0;
+  auto note_stop = [&]() {
+    if (lp->status == SOLVE_TIMEOUT || lp->status == SOLVE_USER_ABORT) stop_status = lp->status;
+  };
   bbnode *node = push_BB(lp, nullptr, 0, BB_REAL, 0);
+  note_stop();
+  if (node == nullptr && stop_status == 0) status = SOLVE_NO_MEMORY;
   lp->rootbounds = node;
   while (lp->bb_level > 0) {
     status = solve_BB(node);
@@ -1053,11 +1054,16 @@ int run_BB(lpmodel *lp) {
         continue;
       }
       // A child without branches fathoms the current branch of its parent:
-      // solving that branch again would choose the same child.
+      // solving that branch again would choose the same child. A child
+      // refused by a stop leaves its branches unexplored.
+      note_stop();
+      if (stop_status != 0) stopped_early = true;
     }
     while (lp->bb_level > 0) {
       if (nextbranch_BB(node)) break;
-      if (lp->bb_break == TRUE && !stopped_early) stopped_early = branches_remain(node);
+      note_stop();
+      if ((lp->bb_break == TRUE || stop_status != 0) && !stopped_early)
+        stopped_early = branches_remain(node);
       node = pop_BB(node);
     }
   }
@@ -1066,8 +1072,12 @@ int run_BB(lpmodel *lp) {
   freeUndoLadder(&lp->lower_ladder);
 
   if (lp->solutioncount <= prevsolutions) {
-    // No solution: a search that ran out of nodes found the model infeasible.
-    if (status == SOLVE_OPTIMAL && MIP_count(lp) > 0) status = SOLVE_INFEASIBLE;
+    // No solution: a stopped search ends with the stop's status; one that
+    // ran out of nodes found the model infeasible.
+    if (stop_status != 0)
+      status = stop_status;
+    else if (status == SOLVE_OPTIMAL && MIP_count(lp) > 0)
+      status = SOLVE_INFEASIBLE;
     lp->status = status;
     return status;
   }

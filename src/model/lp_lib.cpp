@@ -370,9 +370,19 @@ void fill_entry_tables(lpmodel *lp) {
   e.write_MPS = entry(&write_MPS);
   e.write_freemps = entry(&write_freemps);
   e.write_freeMPS = entry(&write_freeMPS);
+  // Starting bases (simplex/lp_crash).
+  e.default_basis = entry(&default_basis);
+  e.get_basis = entry(&get_basis);
+  e.reset_basis = entry(&reset_basis);
+  e.set_basis = entry(&set_basis);
+  e.read_basis = entry(&read_basis);
+  e.write_basis = entry(&write_basis);
   // LP-format writer (io/lp).
   e.write_lp = entry(&write_lp);
   e.write_LP = entry(&write_LP);
+  // Parameter files (io/params).
+  e.read_params = entry(&read_params);
+  e.write_params = entry(&write_params);
 
   lp_internal_entries &in = lp->internal;
   in.report = entry(&report);
@@ -423,6 +433,16 @@ void fill_entry_tables(lpmodel *lp) {
   e.get_sensitivity_obj = entry(&get_sensitivity_obj);
   e.get_lambda = entry(&get_lambda);
   e.get_ptr_lambda = entry(&get_ptr_lambda);
+  // Printing.
+  e.print_constraints = entry(&print_constraints);
+  e.print_debugdump = entry(&print_debugdump);
+  e.print_duals = entry(&print_duals);
+  e.print_lp = entry(&print_lp);
+  e.print_objective = entry(&print_objective);
+  e.print_scales = entry(&print_scales);
+  e.print_solution = entry(&print_solution);
+  e.print_str = entry(&print_str);
+  e.print_tableau = entry(&print_tableau);
   in.userabort = entry(&userabort);
 }
 

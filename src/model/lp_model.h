@@ -74,6 +74,7 @@ struct _lpmodel {
   REAL *work_solution;      // solution of the LP relaxation last solved
   REAL *incumbent;          // best solution found (what result operations read)
   REAL *unreduced_solution; // over the caller's rows and columns before presolve
+  int unreduced_alloc;       // entries allocated in unreduced_solution
   REAL *duals;          // dual values over the combined index
   REAL *full_duals;
   REAL *dualsfrom, *dualstill;
@@ -223,6 +224,7 @@ struct _lpmodel {
   int fixed_basic_count; // basic fixed slacks (also those put in by basis repairs)
   REAL rhsmax;           // largest basic value magnitude after the last bfp_pivotRHS
   struct stallrec *stall_monitor; // monitor of the running simplex loop, or null
+  unsigned long long rand_state;  // the model's random generator (support/lp_utils.h); 0 unseeded
   MYBOOL upbo_zerobased;  // upbo holds ranges (set by the shifting initialize_solution,
                           // cleared by its restoring mode and by impose_bounds)
   // Solve preparation (simplex/lp_driver.h): the column transformations of

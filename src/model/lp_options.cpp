@@ -5,6 +5,7 @@
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "model/lp_report.h"
+#include "factor/bfp/lp_BFP.h"
 #include "simplex/lp_price.h"
 
 namespace {
@@ -283,7 +284,10 @@ void set_maxpivot(lpmodel *lp, int max_num_inv) {
 }
 // The factorization package decides the effective interval; until one is
 // selected the stored request is what will be passed to it.
+// The interval in force is the factorization package's answer (its default
+// applies while the stored value is 0); without a package, the stored value.
 int get_maxpivot(lpmodel *lp) {
+  if (lp->bfp != nullptr && lp->bfp->bfp_pivotmax != nullptr) return lp->bfp->bfp_pivotmax(lp);
   return lp->max_pivots;
 }
 

@@ -10,37 +10,15 @@
 #include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
 #include "model/lp_lib.h"
+#include "model/lp_report_print.h"
 #include "model/lp_varmap.h"
 #include "presolve/lp_presolve_undo.h"
 #include "scale/lp_scale.h"
+#include "simplex/lp_crash.h"
 #include "simplex/lp_solution.h"
+#include "simplex/lp_unit_defaults.h"
 #include "support/lp_sort.h"
 #include "support/lp_utils.h"
-
-// The reductions live in their own units; a unit missing from the build
-// leaves its weak reference null and the driver skips that pass.
-#pragma weak presolve_updatesums
-#pragma weak presolve_preparerows
-#pragma weak presolve_rows
-#pragma weak presolve_columns
-#pragma weak presolve_redundantSOS
-#pragma weak presolve_mergerows
-#pragma weak presolve_rowdominance
-#pragma weak presolve_SOS1
-#pragma weak presolve_coldominance01
-#pragma weak presolve_aggregate
-#pragma weak presolve_freeandslacks
-#pragma weak presolve_singularities
-#pragma weak presolve_elimeq2
-#pragma weak presolve_makesparser
-#pragma weak presolve_reduceGCD
-#pragma weak presolve_knapsack
-#pragma weak presolve_colfixdual
-#pragma weak presolve_colfix
-#pragma weak presolve_makefree
-MYBOOL crash_basis(lpmodel *lp) __attribute__((weak));
-void REPORT_modelinfo(lpmodel *lp, MYBOOL doName, const char *datainfo) __attribute__((weak));
-void REPORT_constraintinfo(lpmodel *lp, const char *datainfo) __attribute__((weak));
 
 namespace {
 
@@ -48,31 +26,6 @@ constexpr int PRESOLVE_ANY = 0x7FFFF;  // the bits that start presolve
 
 inline bool ps_mode(lpmodel *lp, int bits) {
   return (lp->do_presolve & bits) != 0;
-}
-
-// Every slack basic, every column at its lower bound.
-void slack_basis(lpmodel *lp) {
-  if (lp->api.default_basis != nullptr) {
-    reinterpret_cast<void (*)(lpmodel *)>(lp->api.default_basis)(lp);
-    return;
-  }
-  for (int i = 1; i <= lp->rows; i++) lp->basis_list[i] = i;
-  for (int i = 0; i <= lp->total; i++) {
-    lp->is_basic[i] = (MYBOOL)(i >= 1 && i <= lp->rows);
-    lp->is_lower[i] = TRUE;
-  }
-  lp->basis_list[0] = 1;
-  set_action(&lp->pending_actions, PENDING_REBASE | PENDING_RECOMPUTE | PENDING_REINVERT);
-  lp->basis_valid = TRUE;
-}
-
-// The starting basis of a solve: a crash basis when that unit is present,
-// otherwise the slack basis when no valid basis exists.
-void starting_basis(lpmodel *lp) {
-  if (crash_basis != nullptr)
-    crash_basis(lp);
-  else if (!lp->basis_valid)
-    slack_basis(lp);
 }
 
 // Coefficient of a stored element in the caller's sign.
@@ -228,9 +181,9 @@ int presolve_loops(presolverec *psdata, tallies *t) {
       const int before = pass.total();
       for (int rounds = 0; psdata->forceupdate && rounds < 5; rounds++) {
         psdata->forceupdate = FALSE;
-        if (presolve_updatesums != nullptr) presolve_updatesums(psdata);
+        presolve_updatesums(psdata);
         if (psdata->outer_loops == 1 && psdata->middle_loops == 1 &&
-            presolve_preparerows != nullptr && presolve_statuscheck(psdata, &status)) {
+            presolve_statuscheck(psdata, &status)) {
           status = presolve_preparerows(psdata, &pass.boundtighten, &pass.sum);
           if (status != SOLVE_RUNNING) {
             report(lp, NORMAL, "presolve: Break after bound tightening iteration %d.\n",
@@ -244,40 +197,34 @@ int presolve_loops(presolverec *psdata, tallies *t) {
       do {
         psdata->inner_loops++;
         const int inner_before = pass.total();
-        if (ps_mode(lp, PRESOLVE_ROWS) && presolve_rows != nullptr &&
-            presolve_statuscheck(psdata, &status))
+        if (ps_mode(lp, PRESOLVE_ROWS) && presolve_statuscheck(psdata, &status))
           status = presolve_rows(psdata, &pass.coeff, &pass.conremove, &pass.varfixed,
                                  &pass.boundtighten, &pass.sum);
-        if (ps_mode(lp, PRESOLVE_COLS) && presolve_columns != nullptr &&
-            presolve_statuscheck(psdata, &status))
+        if (ps_mode(lp, PRESOLVE_COLS) && presolve_statuscheck(psdata, &status))
           status = presolve_columns(psdata, &pass.coeff, &pass.conremove, &pass.varfixed,
                                     &pass.boundtighten, &pass.sum);
-        if (presolve_redundantSOS != nullptr && presolve_statuscheck(psdata, &status))
+        if (presolve_statuscheck(psdata, &status))
           status = presolve_redundantSOS(psdata, &pass.boundtighten, &pass.sum);
         if (status != SOLVE_RUNNING) return status;
         innerchanged = pass.total() > inner_before;
       } while (innerchanged);
 
       if (psdata->outer_loops == 1 && psdata->middle_loops <= 2 &&
-          ps_mode(lp, PRESOLVE_MERGEROWS) && presolve_mergerows != nullptr &&
-          presolve_statuscheck(psdata, &status))
+          ps_mode(lp, PRESOLVE_MERGEROWS) && presolve_statuscheck(psdata, &status))
         status = presolve_mergerows(psdata, &pass.conremove, &pass.sum);
-      if (ps_mode(lp, PRESOLVE_ROWDOMINATE) && presolve_rowdominance != nullptr &&
-          presolve_statuscheck(psdata, &status))
+      if (ps_mode(lp, PRESOLVE_ROWDOMINATE) && presolve_statuscheck(psdata, &status))
         status =
             presolve_rowdominance(psdata, &pass.coeff, &pass.conremove, &pass.varfixed, &pass.sum);
-      if (MIP_count(lp) > 0 && ps_mode(lp, PRESOLVE_SOS) && presolve_SOS1 != nullptr &&
-          presolve_statuscheck(psdata, &status))
+      if (MIP_count(lp) > 0 && ps_mode(lp, PRESOLVE_SOS) && presolve_statuscheck(psdata, &status))
         status = presolve_SOS1(psdata, &pass.coeff, &pass.conremove, &pass.varfixed, &pass.sos,
                                &pass.sum);
       if (lp->int_count > 1 && ps_mode(lp, PRESOLVE_COLDOMINATE) &&
-          presolve_coldominance01 != nullptr && presolve_statuscheck(psdata, &status))
-        status = presolve_coldominance01(psdata, &pass.conremove, &pass.varfixed, &pass.sum);
-      if (ps_mode(lp, PRESOLVE_AGGREGATE) && presolve_aggregate != nullptr &&
           presolve_statuscheck(psdata, &status))
+        status = presolve_coldominance01(psdata, &pass.conremove, &pass.varfixed, &pass.sum);
+      if (ps_mode(lp, PRESOLVE_AGGREGATE) && presolve_statuscheck(psdata, &status))
         status = presolve_aggregate(psdata, &pass.conremove, &pass.varfixed, &pass.sum);
       if (ps_mode(lp, PRESOLVE_IMPLIEDFREE | PRESOLVE_IMPLIEDSLK) &&
-          presolve_freeandslacks != nullptr && presolve_statuscheck(psdata, &status))
+          presolve_statuscheck(psdata, &status))
         status =
             presolve_freeandslacks(psdata, &pass.coeff, &pass.conremove, &pass.varfixed, &pass.sum);
       if (status != SOLVE_RUNNING) return status;
@@ -285,11 +232,10 @@ int presolve_loops(presolverec *psdata, tallies *t) {
     } while (middlechanged);
 
     if (psdata->eq_rows != nullptr && countActiveLink(psdata->eq_rows) > 1 &&
-        ps_mode(lp, PRESOLVE_LINDEP) && presolve_singularities != nullptr &&
-        presolve_statuscheck(psdata, &status))
+        ps_mode(lp, PRESOLVE_LINDEP) && presolve_statuscheck(psdata, &status))
       presolve_singularities(psdata, &pass.conremove, &pass.varfixed, &pass.boundtighten,
                              &pass.sum);
-    if (ps_mode(lp, PRESOLVE_ELIMEQ2) && presolve_elimeq2 != nullptr) {
+    if (ps_mode(lp, PRESOLVE_ELIMEQ2)) {
       int eliminated;
       do {
         if (!presolve_statuscheck(psdata, &status)) break;
@@ -299,17 +245,14 @@ int presolve_loops(presolverec *psdata, tallies *t) {
       } while (status == SOLVE_RUNNING && eliminated > 0);
     }
     if (psdata->eq_rows != nullptr && countActiveLink(psdata->eq_rows) > 0 &&
-        ps_mode(lp, PRESOLVE_SPARSER) && presolve_makesparser != nullptr &&
-        presolve_statuscheck(psdata, &status))
+        ps_mode(lp, PRESOLVE_SPARSER) && presolve_statuscheck(psdata, &status))
       status =
           presolve_makesparser(psdata, &pass.coeff, &pass.conremove, &pass.varfixed, &pass.sum);
     if (psdata->int_rows != nullptr && countActiveLink(psdata->int_rows) > 0 &&
-        ps_mode(lp, PRESOLVE_REDUCEGCD) && presolve_reduceGCD != nullptr &&
-        presolve_statuscheck(psdata, &status) &&
+        ps_mode(lp, PRESOLVE_REDUCEGCD) && presolve_statuscheck(psdata, &status) &&
         !presolve_reduceGCD(psdata, &pass.coeff, &pass.boundtighten, &pass.sum))
       status = presolve_setstatus(psdata, SOLVE_INFEASIBLE);
-    if (ps_mode(lp, PRESOLVE_KNAPSACK) && presolve_knapsack != nullptr &&
-        presolve_statuscheck(psdata, &status))
+    if (ps_mode(lp, PRESOLVE_KNAPSACK) && presolve_statuscheck(psdata, &status))
       status = presolve_knapsack(psdata, &pass.coeff);
     if (status == SOLVE_RUNNING) status = presolve_shrink(psdata, &pass.conremove, &pass.varfixed);
 
@@ -651,8 +594,8 @@ int presolve_shrink(presolverec *psdata, int *nConRemove, int *nVarFixed) {
     const int j = cols->empty[k];
     if (!isActiveLink(cols->active, j)) continue;
     REAL value = 0;
-    if (presolve_colfixdual != nullptr && presolve_colfixdual(psdata, j, &value, &status)) {
-      if (presolve_colfix == nullptr || !presolve_colfix(psdata, j, value, 1, &fixedcols)) {
+    if (presolve_colfixdual(psdata, j, &value, &status)) {
+      if (!presolve_colfix(psdata, j, value, 1, &fixedcols)) {
         status = presolve_setstatusex(psdata, SOLVE_INFEASIBLE, 832, __FILE__);
         break;
       }
@@ -738,16 +681,16 @@ int presolve(lpmodel *lp) {
     }
     if (lp->scalemode != SCALE_NONE && !lp->scaling_used) auto_scale(lp);
     if (!lp->basis_valid) {
-      starting_basis(lp);
+      crash_basis(lp);
       report(lp, DETAILED, "presolve: Had to repair broken basis.\n");
     }
     lp->time_presolve_done = timeNow();
     return status;
   }
 
-  if (REPORT_modelinfo != nullptr) REPORT_modelinfo(lp, TRUE, "SUBMITTED");
+  REPORT_modelinfo(lp, TRUE, "SUBMITTED");
   report(lp, NORMAL, "\n");
-  if (!lp->basis_valid) slack_basis(lp);
+  if (!lp->basis_valid) default_basis(lp);
   mat_computemax(lp->matrix);
 
   presolverec *psdata = nullptr;
@@ -757,8 +700,7 @@ int presolve(lpmodel *lp) {
     mat_checkcounts(lp->matrix, nullptr, nullptr, FALSE);
   } else {
     presolve_undo *undo = lp->presolve_undo;
-    if (!allocREAL(lp, &lp->unreduced_solution, undo->orig_rows + undo->orig_columns + 1,
-                   ALLOC_RESIZE_CLEAR))
+    if (!size_unreduced_solution(lp, undo->orig_rows + undo->orig_columns + 1, TRUE))
       return SOLVE_NO_MEMORY;
     bool infeasible = false;
     for (int s = 1; s <= SOS_count(lp); s++) {
@@ -784,8 +726,7 @@ int presolve(lpmodel *lp) {
     if (errors > 0)
       report(lp, SEVERE, "presolve: %d internal consistency failure%s\n", errors,
              errors > 1 ? "s" : "");
-    if (status == SOLVE_RUNNING && !ps_mode(lp, PRESOLVE_IMPLIEDFREE) &&
-        presolve_makefree != nullptr)
+    if (status == SOLVE_RUNNING && !ps_mode(lp, PRESOLVE_IMPLIEDFREE))
       relaxed = presolve_makefree(psdata);
     removedrows = psdata->rows->items - presolve_rowcount(psdata);
     removedcols = psdata->cols->items - presolve_colcount(psdata);
@@ -867,9 +808,9 @@ int presolve(lpmodel *lp) {
   if (status == SOLVE_RUNNING) {
     if ((lp->bb_rule & NODE_GUBMODE) != 0) identify_GUB(lp, 1);
     auto_scale(lp);
-    starting_basis(lp);
+    crash_basis(lp);
     if (removedrows + 2 * removedcols + t.boundtighten + t.coeff > 0) {
-      if (REPORT_modelinfo != nullptr) REPORT_modelinfo(lp, FALSE, "REDUCED");
+      REPORT_modelinfo(lp, FALSE, "REDUCED");
       int le = 0, eq = 0;
       for (int i = 1; i <= lp->rows; i++) {
         if (is_constr_type(lp, i, EQ))
@@ -881,7 +822,7 @@ int presolve(lpmodel *lp) {
              lp->rows - le - eq, eq);
       report(lp, NORMAL, "\n");
     }
-    if (lp->verbosity > DETAILED && REPORT_constraintinfo != nullptr) {
+    if (lp->verbosity > DETAILED) {
       report(lp, NORMAL, "\n");
       REPORT_constraintinfo(lp, "CONSTRAINT CLASSES");
       report(lp, NORMAL, "\n");

@@ -106,8 +106,12 @@ MYBOOL presolve_fillUndo(lpmodel *lp, int orig_rows, int orig_cols, MYBOOL setor
   if (!allocREAL(lp, &undo->fixed_rhs, orig_rows + 1, ALLOC_RESIZE_CLEAR) ||
       !allocREAL(lp, &undo->fixed_obj, orig_cols + 1, ALLOC_RESIZE_CLEAR))
     return FALSE;
-  if (setorig) return presolve_setOrig(lp, orig_rows, orig_cols);
-  return TRUE;
+  if (!setorig) return TRUE;
+  // Reconstruction entries name items by the original numbers, which start
+  // over here.
+  if (undo->primal_recon != nullptr) undo->primal_recon->list.clear();
+  if (undo->dual_recon != nullptr) undo->dual_recon->list.clear();
+  return presolve_setOrig(lp, orig_rows, orig_cols);
 }
 
 MYBOOL addUndoPresolve(lpmodel *lp, MYBOOL isprimal, int target, REAL beta, REAL alpha, int index) {
@@ -171,6 +175,7 @@ MYBOOL presolve_rebuildUndo(lpmodel *lp, MYBOOL isprimal) {
     const int t = isprimal ? nrows + it->target : it->target;
     if (t >= 1 && t <= size && std::fabs(v) > lp->epsel) solution[t] = v;
   }
-  recon->list.clear();
+  // The entries stay: every later solution (a re-solve, duals constructed
+  // again) needs the removed items rebuilt as well.
   return TRUE;
 }

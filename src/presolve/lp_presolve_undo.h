@@ -46,7 +46,8 @@ presolve_undo *presolve_getUndo(lpmodel *lp);
 // model's combined capacity `total_alloc`; new entries are 0.
 MYBOOL inc_presolve_space(lpmodel *lp);
 // Identity maps over rows 0..rows and columns 1..columns; with setorig the
-// original dimensions become rows and columns.
+// original dimensions become rows and columns and the reconstruction entries
+// (which use the previous original numbers) are dropped.
 MYBOOL presolve_fillUndo(lpmodel *lp, int orig_rows, int orig_cols, MYBOOL setorig);
 // Stores the original dimensions (no map change).
 MYBOOL presolve_setOrig(lpmodel *lp, int orig_rows, int orig_cols);
@@ -61,8 +62,9 @@ MYBOOL appendUndoPresolve(lpmodel *lp, MYBOOL isprimal, REAL alpha, int index);
 // orig_rows + t) or full_duals (dual: row t), from the last to the first;
 // a result of magnitude at most epsel leaves the target's value unchanged.
 // Terms that name a row (index beyond the original columns) take that
-// row's value, which is then cleared. The entries are consumed. FALSE when
-// the target vector does not exist.
+// row's value, which is then cleared. The entries are kept, so that every
+// freshly filled vector is rebuilt the same way. FALSE when the target vector
+// does not exist.
 MYBOOL presolve_rebuildUndo(lpmodel *lp, MYBOOL isprimal);
 // Number of recorded entries.
 int presolve_undocount(lpmodel *lp, MYBOOL isprimal);

@@ -11,6 +11,7 @@
 #include "mip/lp_mipbb.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
+#include "model/lp_report_print.h"
 #include "model/lp_varmap.h"
 #include "presolve/lp_presolve.h"
 #include "simplex/lp_iterate.h"
@@ -19,19 +20,9 @@
 #include "simplex/lp_sensitivity.h"
 #include "simplex/lp_simplex.h"
 #include "simplex/lp_solution.h"
+#include "simplex/lp_unit_defaults.h"
 #include "support/lp_sort.h"
 #include "support/lp_utils.h"
-
-// Steps whose unit may be missing from the build (crash basis, Lagrangean
-// relaxation, extended report, branch and bound) are reached through weak
-// references: a missing unit leaves its reference null and the driver takes
-// the documented fallback.
-MYBOOL crash_basis(lpmodel *lp) __attribute__((weak));
-int lag_solve(lpmodel *lp, REAL start_bound, int num_iter) __attribute__((weak));
-void REPORT_extended(lpmodel *lp) __attribute__((weak));
-int run_BB(lpmodel *lp) __attribute__((weak));
-MYBOOL freecuts_BB(lpmodel *lp) __attribute__((weak));
-REAL MIP_stepOF(lpmodel *lp) __attribute__((weak));
 
 namespace {
 
@@ -44,52 +35,6 @@ inline REAL flipped(REAL x) {
 
 inline REAL worst_objective(lpmodel *lp) {
   return is_maxim(lp) ? -lp->infinity : lp->infinity;
-}
-
-// Every slack basic at its own position and at its lower bound, every column
-// non-basic at its lower bound.
-void slack_basis(lpmodel *lp) {
-  if (lp->api.default_basis != nullptr) {
-    reinterpret_cast<void (*)(lpmodel *)>(lp->api.default_basis)(lp);
-    return;
-  }
-  if (lp->basis_list == nullptr || lp->is_basic == nullptr || lp->is_lower == nullptr) return;
-  for (int i = 1; i <= lp->rows; i++) lp->basis_list[i] = i;
-  for (int i = 0; i <= lp->total; i++) {
-    lp->is_basic[i] = (MYBOOL)(i >= 1 && i <= lp->rows);
-    lp->is_lower[i] = TRUE;
-  }
-  lp->basis_list[0] = 1;
-  set_action(&lp->pending_actions, PENDING_REBASE | PENDING_RECOMPUTE | PENDING_REINVERT);
-  lp->basis_valid = TRUE;
-}
-
-// The root LP alone, as the node solver of branch and bound runs it: the
-// working bounds are the stored ones, the solution becomes the incumbent.
-// Used only when the search is not part of the build.
-int solve_root_only(lpmodel *lp) {
-  if (MIP_count(lp) > 0) {
-    report(lp, SEVERE, "spx_solve: No branch and bound available for %d integer restrictions\n",
-           MIP_count(lp));
-    lp->status = SOLVE_BB_FAILED;
-    return lp->status;
-  }
-  for (int i = 0; i <= lp->total; i++) {
-    lp->upbo[i] = lp->orig_upbo[i];
-    lp->lowbo[i] = lp->orig_lowbo[i];
-  }
-  lp->upbo_zerobased = FALSE;
-  lp->bb_level = 1;
-  set_action(&lp->pending_actions, PENDING_REBASE);
-  const int status = spx_run(lp);
-  if (status == SOLVE_OPTIMAL) {
-    construct_solution(lp, nullptr);
-    transfer_solution(lp, TRUE);
-    lp->solutioncount = 1;
-  }
-  lp->bb_level = 0;
-  lp->status = status;
-  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -388,7 +333,7 @@ MYBOOL preprocess(lpmodel *lp) {
     setup_multiple_pricing(lp);
     report_strategy(lp);
   }
-  lp->bb_deltaOF = MIP_stepOF != nullptr ? MIP_stepOF(lp) : 0;
+  lp->bb_deltaOF = MIP_stepOF(lp);
 
   // From here on postprocess has work to undo.
   lp->solve_prepared = TRUE;
@@ -477,7 +422,7 @@ MYBOOL postprocess(lpmodel *lp) {
   if (lp->sc_saved_bound != nullptr) allocFREE(lp, &lp->sc_saved_bound);
   lp->sc_saved_count = 0;
 
-  if (lp->verbosity > DETAILED && REPORT_extended != nullptr) REPORT_extended(lp);
+  if (lp->verbosity > DETAILED) REPORT_extended(lp);
   lp->solve_prepared = FALSE;
   return TRUE;
 }
@@ -517,7 +462,7 @@ int spx_solve(lpmodel *lp) {
         lp->real_solution = lp->infinity;
         set_action(&lp->pending_actions, PENDING_REBASE | PENDING_REINVERT);
         lp->bb_break = 0;
-        lp->status = run_BB != nullptr ? run_BB(lp) : solve_root_only(lp);
+        lp->status = run_BB(lp);
       }
     }
     // What preprocess changed is always undone, also after a failure or an
@@ -535,7 +480,7 @@ int spx_solve(lpmodel *lp) {
 int lin_solve(lpmodel *lp) {
   lp->lag_status = -1;
   if (lp->columns == 0) {
-    slack_basis(lp);
+    default_basis(lp);
     lp->status = SOLVE_NOT_RUN;
     return SOLVE_NOT_RUN;
   }
@@ -543,7 +488,7 @@ int lin_solve(lpmodel *lp) {
   free_duals(lp);
   if (lp->drow != nullptr) allocFREE(lp, &lp->drow);
   if (lp->nzdrow != nullptr) allocFREE(lp, &lp->nzdrow);
-  if (freecuts_BB != nullptr) freecuts_BB(lp);
+  freecuts_BB(lp);
 
   lp->time_solve_start = timeNow();
   lp->time_presolve_done = 0;
@@ -556,7 +501,7 @@ int lin_solve(lpmodel *lp) {
     if (status != SOLVE_OPTIMAL)
       report(lp, IMPORTANT,
              "\nCannot do Lagrangean optimization since root model was not solved.\n");
-    else if (lag_solve != nullptr)
+    else
       status = lag_solve(lp, lp->bb_heuristicOF, 100);
   }
   // An objective bound holds for one solve.

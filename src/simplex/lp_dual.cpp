@@ -9,11 +9,11 @@
 #include "mip/lp_SOS.h"
 #include "model/lp_lib.h"
 #include "simplex/lp_iterate.h"
-#include "simplex/lp_simplex_interim.h"
 #include "simplex/lp_price.h"
 #include "simplex/lp_pricePSE.h"
 #include "simplex/lp_primal.h"
 #include "simplex/lp_simplex.h"
+#include "simplex/lp_solution.h"
 #include "simplex/lp_stallmonitor.h"
 #include "support/lp_utils.h"
 
@@ -362,7 +362,7 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
       if (refactRecent(lp) == AUTOMATIC) {
         minitcount = 0;
       } else if (minitcount > MINOR_RECOMPUTE) {
-        recompute_solution(lp, INITSOL_USEZERO);
+        recompute_solution(lp, BOUNDS_ZEROBASED);
         minitcount = 0;
       }
       minit = performiteration(lp, rownr, colnr, theta, FALSE, (MYBOOL)(stallres != 2), prow,

@@ -71,13 +71,21 @@ void compute_theta(lpmodel *lp, int rownr, LREAL *theta, MYBOOL isupbound, REAL 
   }
 
   if (std::fabs(numerator) < lp->epsmachine) numerator = 0;
+  if (primal && (pivot > 0 ? numerator < 0 : numerator > 0)) {
+    // The basic variable already lies beyond the bound it moves towards (it
+    // is infeasible within the tolerance, or by more than the Harris margin):
+    // it blocks at once. A negative ratio would move the entering variable
+    // the wrong way, and its magnitude taken as the step carries the basic
+    // values further out at every such pivot.
+    numerator = 0;
+  }
   if (pivot == 0) {
     // No finite ratio exists; callers screen such pivots, but the value must
     // never become a NaN.
     *theta = numerator < 0 ? -inf : inf;
     return;
   }
-  *theta = numerator / pivot;
+  *theta = numerator == 0 ? 0 : numerator / pivot;
 }
 
 MYBOOL check_degeneracy(lpmodel *lp, REAL *pcol, int *degencount) {

@@ -42,7 +42,9 @@ struct basisrec {
 // (h = epspivot / epsb gives the margin epspivot of a Harris first pass).
 // Primal form: a positive pivot drives the basic value towards 0
 // (numerator rhs + margin), a non-positive one towards its upper bound
-// (numerator rhs - (upbo + margin); -infinity when unbounded above).
+// (numerator rhs - (upbo + margin); -infinity when unbounded above). A
+// basic value already beyond the bound it moves towards gives the ratio 0,
+// never a negative one: primal ratios are >= 0.
 // Dual form: the pivot is negated when the entering variable comes from its
 // upper bound (isupbound); the numerator measures the violated bound
 // (rhs + margin below 0, rhs within the bounds, rhs - (upbo + margin)

@@ -12,10 +12,10 @@
 #include "model/lp_lib.h"
 #include "model/lp_varmap.h"
 #include "simplex/lp_iterate.h"
-#include "simplex/lp_simplex_interim.h"
 #include "simplex/lp_price.h"
 #include "simplex/lp_pricePSE.h"
 #include "simplex/lp_simplex.h"
+#include "simplex/lp_solution.h"
 #include "simplex/lp_stallmonitor.h"
 #include "support/lp_utils.h"
 
@@ -586,7 +586,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
         if (refactRecent(lp) == AUTOMATIC) {
           minitcount = 0;
         } else if (minitcount > MINOR_RECOMPUTE) {
-          recompute_solution(lp, INITSOL_USEZERO);
+          recompute_solution(lp, BOUNDS_ZEROBASED);
           minitcount = 0;
         }
         minit = performiteration(lp, rownr, colnr, theta, TRUE, (MYBOOL)(stallres != 2), nullptr,

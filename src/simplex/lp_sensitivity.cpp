@@ -106,7 +106,7 @@ bool map_unreduced_duals(lpmodel *lp) {
   const presolve_undo *u = lp->presolve_undo;
   if (!lp->varmap_locked || u == nullptr || u->current_to_orig == nullptr) return true;
   const int size = u->orig_rows + u->orig_columns + 1;
-  if (!allocREAL(lp, &lp->full_duals, size, ALLOC_CLEAR)) return false;
+  if (!allocREAL(lp, &lp->full_duals, size, ALLOC_RESIZE_CLEAR)) return false;
   for (int i = 1; i <= lp->total; i++) {
     const int k = u->current_to_orig[i];
     if (k <= 0) continue;

@@ -12,8 +12,8 @@
 #include "model/lp_lib.h"
 #include "simplex/lp_dual.h"
 #include "simplex/lp_iterate.h"
-#include "simplex/lp_simplex_interim.h"
 #include "simplex/lp_primal.h"
+#include "simplex/lp_solution.h"
 #include "support/lp_utils.h"
 
 namespace {
@@ -99,9 +99,9 @@ int spx_run(lpmodel *lp) {
     if (!deepnode || branch_solved)
       invert(lp, (MYBOOL)!is_action(lp->pending_actions, PENDING_REBASE), TRUE);
     else
-      recompute_solution(lp, INITSOL_SHIFTZERO);
+      recompute_solution(lp, BOUNDS_SHIFT);
   } else if (is_action(lp->pending_actions, PENDING_REBASE)) {
-    recompute_solution(lp, INITSOL_SHIFTZERO);
+    recompute_solution(lp, BOUNDS_SHIFT);
   }
 
   // Boxed variables may be flipped to make the basis dual feasible only when
@@ -120,7 +120,7 @@ int spx_run(lpmodel *lp) {
       // An empty column that improves without limit decides the run.
       if (lp->status == SOLVE_UNBOUNDED) break;
     }
-    if (is_action(lp->pending_actions, PENDING_RECOMPUTE)) recompute_solution(lp, INITSOL_USEZERO);
+    if (is_action(lp->pending_actions, PENDING_RECOMPUTE)) recompute_solution(lp, BOUNDS_ZEROBASED);
     const MYBOOL primalfeasible = isPrimalFeasible(lp, lp->epsb, nullptr);
 
     if (simplex_userabort(lp, -1)) break;

@@ -164,11 +164,22 @@ void construct_solution(lpmodel *lp, REAL *target) {
 // Accepting a solution.
 // ---------------------------------------------------------------------------
 
+MYBOOL size_unreduced_solution(lpmodel *lp, int size, MYBOOL clear) {
+  if (size < 1) size = 1;
+  const int have = lp->unreduced_solution != nullptr ? lp->unreduced_alloc : 0;
+  if (have < size) {
+    if (!allocREAL(lp, &lp->unreduced_solution, size, ALLOC_RESIZE)) return FALSE;
+    lp->unreduced_alloc = size;
+    std::fill(lp->unreduced_solution + have, lp->unreduced_solution + size, 0.0);
+  }
+  if (clear) std::fill(lp->unreduced_solution, lp->unreduced_solution + lp->unreduced_alloc, 0.0);
+  return TRUE;
+}
+
 namespace {
 
 MYBOOL ensure_unreduced(lpmodel *lp, const presolve_undo *u) {
-  if (lp->unreduced_solution != nullptr) return TRUE;
-  return allocREAL(lp, &lp->unreduced_solution, u->orig_rows + u->orig_columns + 1, ALLOC_CLEAR);
+  return size_unreduced_solution(lp, u->orig_rows + u->orig_columns + 1, FALSE);
 }
 
 // Stores incumbent[rows + j] at the column's original place.
@@ -326,7 +337,15 @@ int check_solution(lpmodel *lp, int lastcolumn, REAL *solution, REAL *upbo, REAL
     }
     d = (x - u) / (std::fabs(u) + 1);
     if (d > 0) {
-      dev.note(x - u, d);
+      // A sign-reversed semicontinuous column (negative upper bound) switched
+      // off sits at 0, above its upper bound: measured from 0 it deviates
+      // only when it is positive.
+      if (semicont && u < 0 && x > u / 2) {
+        dev.note(x, x);
+        d = x;
+      } else {
+        dev.note(x - u, d);
+      }
       if (d > tolerance) {
         if (dev.errors < kMaxDetailLines)
           report(lp, IMPORTANT,

@@ -17,8 +17,7 @@
 
 #include "model/lp_model.h"
 
-// Modes of initialize_solution / recompute_solution (the same values as the
-// INITSOL_ modes of the refactorization).
+// Modes of initialize_solution / recompute_solution, also passed through invert.
 constexpr MYBOOL BOUNDS_SHIFT = 0;      // turn upbo into ranges, then compute
 constexpr MYBOOL BOUNDS_ZEROBASED = 1;  // upbo already holds ranges
 constexpr MYBOOL BOUNDS_RESTORE = 2;    // turn ranges back into upper bounds; nothing computed
@@ -46,6 +45,11 @@ void construct_solution(lpmodel *lp, REAL *target);
 // (map value 0) have no original place and are left out, a map value out of
 // range is reported at level SEVERE and left out as well.
 void transfer_solution(lpmodel *lp, MYBOOL dofinal);
+// Makes unreduced_solution hold at least size entries (the original counts
+// grow when rows or columns are added after the maps started): an existing
+// vector keeps its values and is enlarged with zeros; with clear every entry
+// becomes 0. FALSE when memory runs out (the vector stays as it was).
+MYBOOL size_unreduced_solution(lpmodel *lp, int size, MYBOOL clear);
 // Copies column uservar's (1..columns) incumbent value into
 // unreduced_solution by its original number, under the same conditions.
 void transfer_solution_var(lpmodel *lp, int uservar);

@@ -219,7 +219,9 @@ int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
           clear_stall(m);
           report(lp, NORMAL, "%s: Stalling at iter %10.0f; changed to '%s' rule.\n", m->name,
                  total_iterations(lp), get_str_piv_rule(get_piv_rule(lp)));
-          if (uses_weights(new_rule)) restartPricer(lp, PRICER_KEEPMODE);
+          // The weights restart for the side this loop prices: the vector's
+          // own mode is stale when the loop began under a rule without weights.
+          if (uses_weights(new_rule)) restartPricer(lp, m->is_dual);
         }
       }
     } else if (eps > 0 && is_anti_degen(lp, ANTIDEGEN_BOUNDFLIP)) {
@@ -231,7 +233,7 @@ int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
   if (progress) {
     if (m->cur_rule != m->orig_rule) {
       set_pivoting_word(lp, m->saved_pivoting);
-      if (uses_weights(m->orig_rule)) restartPricer(lp, PRICER_KEEPMODE);
+      if (uses_weights(m->orig_rule)) restartPricer(lp, m->is_dual);
       report(lp, NORMAL, "...returned to original pivot selection rule at iter %.0f.\n",
              total_iterations(lp));
     }

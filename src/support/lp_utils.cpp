@@ -2,7 +2,6 @@
 #include "support/lp_utils.h"
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -109,17 +108,14 @@ REAL negate_plus_zero(REAL x) {
   return y == 0 ? 0.0 : y;
 }
 
-// xorshift64* generator private to this module, so that the host's rand() state
-// is neither consumed nor reseeded. State 0 means "not seeded yet".
-std::atomic<std::uint64_t> g_rand_state{0};
-
-std::uint64_t rand_seed() {
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::uint64_t seed =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-  seed ^= 0x9E3779B97F4A7C15ULL;
-  return seed != 0 ? seed : 0x2545F4914F6CDD1DULL;
-}
+// xorshift64* generators private to this module, so that the host's rand()
+// state is neither consumed nor reseeded. Each model draws from its own state
+// (rand_state, 0 = not seeded yet), started from a fixed seed: a solve's
+// random choices then depend only on the model and its options, and two
+// solves of the same model give the same result. Callers without a model
+// share one process-wide state with the same seed.
+constexpr std::uint64_t RAND_SEED = 0x2545F4914F6CDD1DULL;
+std::atomic<std::uint64_t> g_rand_state{RAND_SEED};
 
 std::uint64_t xorshift_step(std::uint64_t x) {
   x ^= x >> 12;
@@ -128,15 +124,24 @@ std::uint64_t xorshift_step(std::uint64_t x) {
   return x;
 }
 
-// Next value in 0..32767.
-int rand_next15() {
+// A value in 0..32767 from a state just advanced.
+int rand_output15(std::uint64_t state) {
+  return static_cast<int>((state * 0x2545F4914F6CDD1DULL) >> 49);
+}
+
+int rand_next15(lpmodel *lp) {
+  if (lp != nullptr) {
+    std::uint64_t state = lp->rand_state != 0 ? lp->rand_state : RAND_SEED;
+    state = xorshift_step(state);
+    lp->rand_state = state;
+    return rand_output15(state);
+  }
   std::uint64_t old = g_rand_state.load(std::memory_order_relaxed);
   std::uint64_t next;
   do {
-    std::uint64_t from = old != 0 ? old : rand_seed();
-    next = xorshift_step(from);
+    next = xorshift_step(old != 0 ? old : RAND_SEED);
   } while (!g_rand_state.compare_exchange_weak(old, next, std::memory_order_relaxed));
-  return static_cast<int>((next * 0x2545F4914F6CDD1DULL) >> 49);
+  return rand_output15(next);
 }
 
 }  // namespace
@@ -377,8 +382,12 @@ void chsign_bounds(REAL *lobound, REAL *upbound) {
   *upbound = negate_plus_zero(oldlow);
 }
 
-REAL rand_uniform(lpmodel *, REAL range) {
-  return range * static_cast<REAL>(rand_next15()) / 32767.0;
+REAL rand_uniform(lpmodel *lp, REAL range) {
+  return range * static_cast<REAL>(rand_next15(lp)) / 32767.0;
+}
+
+void rand_restart(lpmodel *lp) {
+  if (lp != nullptr) lp->rand_state = RAND_SEED;
 }
 
 int comp_bits(const MYBOOL *bitarray1, const MYBOOL *bitarray2, int items) {

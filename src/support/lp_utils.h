@@ -97,9 +97,11 @@ MYBOOL isINT(lpmodel *lp, REAL value);
 MYBOOL isOrigFixed(lpmodel *lp, int varno);
 // [l, u] becomes [-u, -l]; a zero bound becomes +0.
 void chsign_bounds(REAL *lobound, REAL *upbound);
-// Uniform value in [0, range] from a generator private to this module (seeded
-// once per process from the clock); lp is not used.
+// Uniform value in [0, range] from the model's own generator (a process-wide
+// one when lp is null), started from a fixed seed so that solves repeat exactly.
 REAL rand_uniform(lpmodel *lp, REAL range);
+// Starts the model's generator again from its fixed seed.
+void rand_restart(lpmodel *lp);
 // items > 0: bit count (ceil(items/8) bytes); items <= 0: -items bytes.
 // 1 only bitarray1 has bits the other lacks, -1 only bitarray2, 0 equal, -2 both.
 int comp_bits(const MYBOOL *bitarray1, const MYBOOL *bitarray2, int items);

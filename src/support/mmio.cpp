@@ -7,29 +7,42 @@ namespace {
 // not a valid code of that property.
 const char *format_word(char c) {
   switch (c) {
-    case 'C': return "coordinate";
-    case 'A': return "array";
-    default: return nullptr;
+    case 'C':
+      return "coordinate";
+    case 'A':
+      return "array";
+    default:
+      return nullptr;
   }
 }
 
 const char *field_word(char c) {
   switch (c) {
-    case 'R': return "real";
-    case 'C': return "complex";
-    case 'I': return "integer";
-    case 'P': return "pattern";
-    default: return nullptr;
+    case 'R':
+      return "real";
+    case 'C':
+      return "complex";
+    case 'I':
+      return "integer";
+    case 'P':
+      return "pattern";
+    default:
+      return nullptr;
   }
 }
 
 const char *symmetry_word(char c) {
   switch (c) {
-    case 'G': return "general";
-    case 'S': return "symmetric";
-    case 'H': return "hermitian";
-    case 'K': return "skew-symmetric";
-    default: return nullptr;
+    case 'G':
+      return "general";
+    case 'S':
+      return "symmetric";
+    case 'H':
+      return "hermitian";
+    case 'K':
+      return "skew-symmetric";
+    default:
+      return nullptr;
   }
 }
 
@@ -53,7 +66,8 @@ int mm_write_banner(std::FILE *output, const mm_typecode &type) {
   const char *words[3];
   if (!typecode_words(type, words)) return MM_INVALID_TYPE;
   if (output == nullptr) return MM_WRITE_ERROR;
-  return std::fprintf(output, "%%%%MatrixMarket matrix %s %s %s\n", words[0], words[1], words[2]) < 0
+  return std::fprintf(output, "%%%%MatrixMarket matrix %s %s %s\n", words[0], words[1], words[2]) <
+                 0
              ? MM_WRITE_ERROR
              : MM_OK;
 }

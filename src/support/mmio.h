@@ -19,13 +19,15 @@ struct mm_typecode {
 };
 
 // The type of a real general sparse matrix, the one the matrix dumps write.
-inline mm_typecode mm_real_general_coordinate() { return mm_typecode{{'M', 'C', 'R', 'G'}}; }
+inline mm_typecode mm_real_general_coordinate() {
+  return mm_typecode{{'M', 'C', 'R', 'G'}};
+}
 
 // Result codes of the writers.
 constexpr int MM_OK = 0;
-constexpr int MM_WRITE_ERROR = 1;    // the stream failed (or is null)
-constexpr int MM_INVALID_TYPE = 2;   // a property character outside the lists above,
-                                     // or a combination the format does not allow
+constexpr int MM_WRITE_ERROR = 1;   // the stream failed (or is null)
+constexpr int MM_INVALID_TYPE = 2;  // a property character outside the lists above,
+                                    // or a combination the format does not allow
 
 // Writes "%%MatrixMarket matrix <format> <field> <symmetry>\n" ("matrix
 // coordinate real general" for MCRG). MM_OK, or a code above (nothing is

@@ -43,7 +43,7 @@ static void check_defaults(lpmodel *lp) {
   CHECK(get_simplextype(lp) == SIMPLEX_DUAL_PRIMAL);
   CHECK(get_pivoting(lp) == PRICER_DEVEX + PRICE_ADAPTIVE);
   CHECK(get_basiscrash(lp) == CRASH_NONE);
-  CHECK(get_maxpivot(lp) == 0);
+  CHECK(get_maxpivot(lp) == 250);
   CHECK(get_bb_rule(lp) == 17445);
   CHECK(get_bb_floorfirst(lp) == BRANCH_AUTOMATIC);
   CHECK(get_bb_depthlimit(lp) == -50);

@@ -52,7 +52,7 @@ void expect_defaults(lpmodel *lp) {
   EXPECT_EQ(get_simplextype(lp), 6);
   EXPECT_EQ(get_pivoting(lp), 34);
   EXPECT_EQ(get_basiscrash(lp), 0);
-  EXPECT_EQ(get_maxpivot(lp), 0);
+  EXPECT_EQ(get_maxpivot(lp), 250);  // the built-in package's default interval
   EXPECT_EQ(get_bb_rule(lp), 17445);
   EXPECT_EQ(get_bb_floorfirst(lp), 2);
   EXPECT_EQ(get_bb_depthlimit(lp), -50);

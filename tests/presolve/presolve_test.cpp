@@ -138,13 +138,17 @@ TEST(PresolveUndo, ReconstructionOrderAndTolerance) {
   full[orows + 3] = 7;
   full[3] = 0.5;  // row 3 value used by the last term, then cleared
   ASSERT_TRUE(allocREAL(lp, &lp->unreduced_solution, orows + 4, ALLOC_CLEAR));
-  std::copy(full.begin(), full.end(), lp->unreduced_solution);
-  ASSERT_TRUE(presolve_rebuildUndo(lp, TRUE));
-  EXPECT_EQ(lp->unreduced_solution[orows + 2], 3);
-  EXPECT_EQ(lp->unreduced_solution[orows + 1], 4);
-  EXPECT_EQ(lp->unreduced_solution[orows + 3], 0.5);  // 0 - (-1) * 0.5; the tiny entry left it
-  EXPECT_EQ(lp->unreduced_solution[3], 0);
-  EXPECT_EQ(presolve_undocount(lp, TRUE), 0);
+  // A second solution (a re-solve, duals built again) is rebuilt the same way.
+  for (int pass = 1; pass <= 2; pass++) {
+    SCOPED_TRACE(pass);
+    std::copy(full.begin(), full.end(), lp->unreduced_solution);
+    ASSERT_TRUE(presolve_rebuildUndo(lp, TRUE));
+    EXPECT_EQ(lp->unreduced_solution[orows + 2], 3);
+    EXPECT_EQ(lp->unreduced_solution[orows + 1], 4);
+    EXPECT_EQ(lp->unreduced_solution[orows + 3], 0.5);  // 0 - (-1) * 0.5; the tiny entry left it
+    EXPECT_EQ(lp->unreduced_solution[3], 0);
+    EXPECT_EQ(presolve_undocount(lp, TRUE), 4);
+  }
   delete_lp(lp);
 }
 

@@ -163,6 +163,41 @@ TEST(DriverSolve, RepeatedSolveOfTransformedModel) {
   delete_lp(lp);
 }
 
+// A small update limit refactorizes every one to four iterations; that is the
+// caller's choice and must not pass for numeric trouble, at the root (Netlib
+// models) nor below it (a MIP that needs several nodes).
+TEST(DriverSolve, SmallPivotLimitSolves) {
+  struct NetlibCase {
+    const char *name;
+    REAL objective;
+  };
+  const NetlibCase models[] = {{"afiro", -4.6475314286e+02}, {"adlittle", 2.2549496316e+05}};
+  for (int maxpivot : {1, 2, 4}) {
+    for (const NetlibCase &c : models) {
+      SCOPED_TRACE(std::string(c.name) + " maxpivot " + std::to_string(maxpivot));
+      const std::string path = std::string(QUORIL_DATA_DIR) + "/netlib/" + c.name + ".mps.gz";
+      lpmodel *lp = read_MPS(path.c_str(), CRITICAL);
+      ASSERT_NE(lp, nullptr);
+      set_maxpivot(lp, maxpivot);
+      ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+      EXPECT_NEAR(get_objective(lp), c.objective, 1e-6 * (1 + std::fabs(c.objective)));
+      delete_lp(lp);
+    }
+    SCOPED_TRACE("MIP maxpivot " + std::to_string(maxpivot));
+    // max 5a + 4b + 3c, 2a + 3b + c <= 5, 4a + b + 2c <= 11, 3a + 4b + 2c <= 8,
+    // integers: optimum 13 at (2, 0, 1); the relaxation is fractional.
+    lpmodel *lp = build({{5, 4, 3},
+                         {{{2, 3, 1}, LE, 5}, {{4, 1, 2}, LE, 11}, {{3, 4, 2}, LE, 8}},
+                         {},
+                         true,
+                         {1, 2, 3}});
+    set_maxpivot(lp, maxpivot);
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    EXPECT_NEAR(get_objective(lp), 13, 1e-9);
+    delete_lp(lp);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // preprocess / postprocess directly.
 // ---------------------------------------------------------------------------

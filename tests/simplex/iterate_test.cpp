@@ -11,7 +11,7 @@
 #include "matrix/lp_basis_products.h"
 #include "model/lp_lib.h"
 #include "simplex/lp_iterate.h"
-#include "simplex/lp_simplex_interim.h"
+#include "simplex/lp_solution.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ ModelPtr build(const Spec &s) {
   for (int i = 0; i < (int)s.range.size(); i++) p->upbo[i + 1] = s.range[i];
   for (int i = 1; i <= m; i++) p->basis_list[i] = i;
   p->basis_valid = TRUE;
-  EXPECT_TRUE(invert(p, INITSOL_SHIFTZERO, TRUE));
+  EXPECT_TRUE(invert(p, BOUNDS_SHIFT, TRUE));
   return lp;
 }
 
@@ -203,7 +203,7 @@ TEST(PerformIteration, EnteringFromUpperBoundKeepsFactorsSigned) {
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   p->is_lower[3] = FALSE;
-  recompute_solution(p, INITSOL_USEZERO);
+  recompute_solution(p, BOUNDS_ZEROBASED);
   ASSERT_DOUBLE_EQ(p->rhs[1], 2.0);
 
   std::vector<REAL> pcol;

@@ -300,7 +300,7 @@ TEST(TransferSolution, UnreducedSolutionFollowsTheIndexMaps) {
   ASSERT_EQ(u->current_to_orig[4], 0);            // the new row
   ASSERT_EQ(u->current_to_orig[p->rows + 4], 0);  // the new column
 
-  ASSERT_TRUE(allocREAL(p, &p->unreduced_solution, 9, ALLOC_CLEAR));
+  ASSERT_TRUE(size_unreduced_solution(p, 9, TRUE));
   for (int k = 0; k <= 8; k++) p->unreduced_solution[k] = -1;
   for (int i = 0; i <= p->total; i++) p->work_solution[i] = 100 + i;
   transfer_solution(p, TRUE);
@@ -321,6 +321,35 @@ TEST(TransferSolution, UnreducedSolutionFollowsTheIndexMaps) {
   p->incumbent[p->rows + 2] = 42;
   transfer_solution_var(p, 2);
   EXPECT_EQ(p->unreduced_solution[4 + 3], 42);
+}
+
+// The maps start again on a model that has grown since the vector was made:
+// the larger original counts get a vector that covers them (the values of
+// the new items land past the old end).
+TEST(TransferSolution, UnreducedSolutionGrowsWithTheOriginalCounts) {
+  Model lp = build({{{1, 0}, {0, 1}}, {LE, LE}, {1, 2}, {}, {1, 1}, 0, {0, 0}, {9, 9}, false});
+  lpmodel *p = lp.get();
+  set_presolve(p, PRESOLVE_ROWS, -1);
+  ASSERT_TRUE(varmap_lock(p));
+  for (int i = 0; i <= p->total; i++) p->work_solution[i] = 10 + i;
+  transfer_solution(p, TRUE);
+  ASSERT_NE(p->unreduced_solution, nullptr);
+  EXPECT_EQ(p->unreduced_solution[2 + 2], 14);
+
+  varmap_clear(p);
+  const double newcol[] = {0, 1, 1};
+  ASSERT_TRUE(add_column(p, newcol));
+  ASSERT_TRUE(add_column(p, newcol));
+  const double newrow[] = {0, 1, 1, 1, 1};
+  ASSERT_TRUE(add_constraint(p, newrow, LE, 8));
+  ASSERT_TRUE(varmap_lock(p));
+  ASSERT_EQ(p->presolve_undo->orig_rows + p->presolve_undo->orig_columns, 7);
+  for (int i = 0; i <= p->total; i++) p->work_solution[i] = 20 + i;
+  transfer_solution(p, TRUE);
+  for (int k = 0; k <= 7; k++) EXPECT_EQ(p->unreduced_solution[k], 20 + k) << "original " << k;
+  p->incumbent[p->rows + 4] = 42;
+  transfer_solution_var(p, 4);
+  EXPECT_EQ(p->unreduced_solution[3 + 4], 42);
 }
 
 TEST(TransferSolution, OutOfRangeMapValueIsReportedAndSkipped) {
@@ -407,6 +436,26 @@ TEST(CheckSolution, FlagsViolationsBeyondTheTolerance) {
       EXPECT_EQ(check_solution(p, p->columns, x.data(), p->orig_upbo, p->orig_lowbo, 1e-5),
                 c.result);
     }
+  }
+}
+
+// A semicontinuous column with a negative range [-5, -2] takes 0 or a value
+// of that range; switched off it sits at 0, above its upper bound.
+TEST(CheckSolution, SignReversedSemicontinuousColumn) {
+  struct Case {
+    double value;
+    int result;
+  };
+  const Case cases[] = {{0, SOLVE_OPTIMAL},           {-3, SOLVE_OPTIMAL},
+                        {-2, SOLVE_OPTIMAL},          {-1e-9, SOLVE_OPTIMAL},
+                        {0.5, SOLVE_NUMERIC_FAILURE}, {-1.5, SOLVE_NUMERIC_FAILURE}};
+  Model lp = build({{{1}}, {LE}, {10}, {}, {1}, 0, {-5}, {-2}, false});
+  lpmodel *p = lp.get();
+  set_semicont(p, 1, TRUE);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    std::vector<double> x = {c.value, c.value, c.value};
+    EXPECT_EQ(check_solution(p, p->columns, x.data(), p->orig_upbo, p->orig_lowbo, 1e-5), c.result);
   }
 }
 

@@ -247,8 +247,8 @@ void LU7FOR(LUSOLstate *lu, int kfirst, int klast, int *lenl, int *lenu, int *lr
       unmap_spike();
       LU1REC(lu, m, TRUE, lrow, lu->indr, lu->lenr, lu->locr);
       const int len = lu->lenr[iw];
-      const bool ok = free_space(lu, *lenl, *lrow) >= need + len ||
-                      grow_file(lu, need + len, *lenl, *lrow);
+      const bool ok =
+          free_space(lu, *lenl, *lrow) >= need + len || grow_file(lu, need + len, *lenl, *lrow);
       if (ok && len > 0) move_row_to_end(lu, iw, lrow);
       map_spike();
       return ok;

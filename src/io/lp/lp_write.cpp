@@ -59,9 +59,9 @@ std::string lower_case(const std::string &s) {
 // the start of a bound line (section keywords), before ":" (objective
 // keywords) and after a sign (infinity).
 bool is_reserved(const std::string &name) {
-  static const char *const words[] = {
-      "int",      "integer",  "sec",      "semi",     "semis", "min",      "minimise",
-      "minimize", "max",      "maximise", "maximize", "inf",   "infinite", "infinity"};
+  static const char *const words[] = {"int",      "integer",  "sec",      "semi",    "semis",
+                                      "min",      "minimise", "minimize", "max",     "maximise",
+                                      "maximize", "inf",      "infinite", "infinity"};
   const std::string t = lower_case(name);
   for (const char *w : words)
     if (t == w) return true;
@@ -170,7 +170,8 @@ void Writer::collect_terms() {
   }
   start.assign(static_cast<size_t>(rows) + 2, 0);
   for (int i = 0; i <= rows; i++)
-    start[static_cast<size_t>(i) + 1] = start[static_cast<size_t>(i)] + count[static_cast<size_t>(i)];
+    start[static_cast<size_t>(i) + 1] =
+        start[static_cast<size_t>(i)] + count[static_cast<size_t>(i)];
   tcol.assign(static_cast<size_t>(start[static_cast<size_t>(rows) + 1]), 0);
   tval.assign(tcol.size(), 0);
   std::vector<int> fill(start.begin(), start.end() - 1);
@@ -249,7 +250,8 @@ std::string Writer::row_terms(int row, int objective_prefix) const {
     for (; k < last; k++) term(tcol[static_cast<size_t>(k)], tval[static_cast<size_t>(k)]);
     return s;
   }
-  for (int k = first; k < last; k++) term(tcol[static_cast<size_t>(k)], tval[static_cast<size_t>(k)]);
+  for (int k = first; k < last; k++)
+    term(tcol[static_cast<size_t>(k)], tval[static_cast<size_t>(k)]);
   return s;
 }
 
@@ -361,7 +363,7 @@ void Writer::write_sets() {
       name = "SOS" + std::to_string(k);
     std::string line = "SOS\n" + name;
     // A set without members is declared by its name alone ("name::").
-    line += set->members[0] > 0 ? ": " : ":: ";
+    line += set->members[0] > 0 ? ": " : "::";
     for (int m = 1; m <= set->members[0]; m++) {
       if (m > 1) line += ",";
       const int col = std::abs(set->members[m]);
@@ -548,8 +550,8 @@ using namespace quoril::lp;
 
 extern "C" {
 
-MYBOOL write_lpex(lpmodel *lp, void *userhandle, int (*write_modeldata)(void *userhandle,
-                                                                        char *buf)) {
+MYBOOL write_lpex(lpmodel *lp, void *userhandle,
+                  int (*write_modeldata)(void *userhandle, char *buf)) {
   if (lp == nullptr || write_modeldata == nullptr) return FALSE;
   if (!writable(lp)) return FALSE;
   return guarded_write(lp, userhandle, write_modeldata);

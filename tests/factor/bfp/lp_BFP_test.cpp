@@ -422,12 +422,13 @@ TEST(BfpUpdate, ThousandBasisChangesNeverRunOutOfRoom) {
     MYBOOL objrow;
     int maxpivot;  // 0: the package default
   };
-  const Case cases[] = {{3, FALSE, 0}, {3, TRUE, 0}, {10, FALSE, 0}, {10, TRUE, 20}, {40, FALSE, 0}};
+  const Case cases[] = {
+      {3, FALSE, 0}, {3, TRUE, 0}, {10, FALSE, 0}, {10, TRUE, 20}, {40, FALSE, 0}};
   unsigned seed = 7;
   for (const auto &c : cases) {
-    const std::string what = "rows=" + std::to_string(c.rows) + " objrow=" +
-                             std::to_string((int)c.objrow) + " maxpivot=" +
-                             std::to_string(c.maxpivot);
+    const std::string what = "rows=" + std::to_string(c.rows) +
+                             " objrow=" + std::to_string((int)c.objrow) +
+                             " maxpivot=" + std::to_string(c.maxpivot);
     std::unique_ptr<Model> m(random_model(c.rows, seed++));
     lpmodel *lp = m->lp;
     set_obj_in_basis(lp, c.objrow);
@@ -452,7 +453,7 @@ TEST(BfpUpdate, ThousandBasisChangesNeverRunOutOfRoom) {
       lp->bfp->bfp_prepareupdate(lp, pos, var, a.data());
       test_set_basisvar(lp, pos, var);
       ASSERT_TRUE(lp->bfp->bfp_finishupdate(lp, FALSE)) << what << " update " << updates << "\n"
-                                                         << m->log;
+                                                        << m->log;
       updates++;
       if (lp->bfp->bfp_mustrefactorize(lp)) {
         ASSERT_EQ(m->factorize(), 0) << what;

@@ -58,13 +58,12 @@ TEST(LusolDebug, DumpWritesEveryVectorInOrder) {
     const char *label;
     int count;
     const INT *ints;
-  } expected[] = {{"a", lu->lena, nullptr},         {"indc", lu->lena, lu->indc},
-                  {"indr", lu->lena, lu->indr},     {"ip", lu->m, lu->ip},
-                  {"iq", lu->n, lu->iq},            {"lenc", lu->n, lu->lenc},
-                  {"lenr", lu->m, lu->lenr},        {"locc", lu->n, lu->locc},
-                  {"locr", lu->m, lu->locr},        {"iploc", lu->n, lu->iploc},
-                  {"iqloc", lu->m, lu->iqloc},      {"ipinv", lu->m, lu->ipinv},
-                  {"iqinv", lu->n, lu->iqinv}};
+  } expected[] = {
+      {"a", lu->lena, nullptr},    {"indc", lu->lena, lu->indc}, {"indr", lu->lena, lu->indr},
+      {"ip", lu->m, lu->ip},       {"iq", lu->n, lu->iq},        {"lenc", lu->n, lu->lenc},
+      {"lenr", lu->m, lu->lenr},   {"locc", lu->n, lu->locc},    {"locr", lu->m, lu->locr},
+      {"iploc", lu->n, lu->iploc}, {"iqloc", lu->m, lu->iqloc},  {"ipinv", lu->m, lu->ipinv},
+      {"iqinv", lu->n, lu->iqinv}};
   ASSERT_EQ(blocks.size(), std::size(expected));
   for (size_t b = 0; b < blocks.size(); b++) {
     const auto &e = expected[b];

@@ -41,9 +41,8 @@ void expect_round_trip(lpmodel *lp, const mpstest::CompareOptions &opt = {}) {
   lptest::Source src{text};
   std::string log;
   Model back(quoril::lp::read_lp_text(nullptr, &src, &lptest::Source::read, CRITICAL,
-                                      get_lp_name(lp), [&](int, const std::string &m) {
-                                        log += m;
-                                      }));
+                                      get_lp_name(lp),
+                                      [&](int, const std::string &m) { log += m; }));
   ASSERT_NE(back, nullptr) << log << "\n" << text;
   // LP text gives a range by its two ends and the reader takes their
   // difference, which cannot always hit the stored width: the width may be
@@ -103,8 +102,7 @@ TEST(LpWrite, SmallModelText) {
             "int b;\n");
   // A model name comes first, with an empty line after it.
   set_lp_name(lp.get(), "small */ model");
-  EXPECT_EQ(lp_text(lp.get()).substr(0, 48),
-            "/* small * / model */\n\n/* Objective function */\n");
+  EXPECT_EQ(lp_text(lp.get()).substr(0, 48), "/* small * / model */\n\n/* Objective function */\n");
 }
 
 struct TextCase {
@@ -181,6 +179,15 @@ const TextCase kTexts[] = {
        add_SOS(lp, "b", 2, 4, 2, m, w);
      },
      {"a: x:3,y:4,z:5 <= 2:3;\n", "b: x:3,y:4 <= 2:4;\n"}},
+    {"a set without members, and one of type 3 over integer columns",
+     [](lpmodel *lp) {
+       int m[] = {1, 2};
+       set_int(lp, 1, TRUE);
+       set_int(lp, 2, TRUE);
+       add_SOS(lp, "e", 2, 1, 0, nullptr, nullptr);
+       add_SOS(lp, "t", 3, 1, 2, m, nullptr);
+     },
+     {"SOS\ne:: <= 2;\n", "SOS\nt: x,y <= 3:1;\n"}},
     {"columns that the rows would introduce out of order are named in the objective",
      [](lpmodel *lp) {
        add_row(lp, {{3, 1}, {2, 1}}, LE, 4);
@@ -208,7 +215,8 @@ TEST(LpWrite, FeatureLinesAndRoundTrip) {
     set_col_name(lp.get(), 3, "z");
     c.build(lp.get());
     const std::string text = lp_text(lp.get());
-    for (const char *line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    for (const char *line : c.lines)
+      EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     mpstest::CompareOptions opt;
     opt.row_names = opt.col_names = c.names;
     expect_round_trip(lp.get(), opt);
