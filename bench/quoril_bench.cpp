@@ -94,7 +94,8 @@ struct Options {
 };
 
 bool ends_with(const std::string &s, const std::string &suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Model name of a file, or "" when the file is not a model.
@@ -105,7 +106,9 @@ std::string model_name(const std::string &file) {
   return "";
 }
 
-bool is_lp_format(const std::string &path) { return ends_with(path, ".lp") || ends_with(path, ".lp.gz"); }
+bool is_lp_format(const std::string &path) {
+  return ends_with(path, ".lp") || ends_with(path, ".lp.gz");
+}
 
 std::vector<std::string> split_tabs(const std::string &line) {
   std::vector<std::string> out;
@@ -265,7 +268,9 @@ Outcome solve_here(const Model &m, const Options &opt) {
 }
 
 // Seconds the parent waits for a child beyond the time limit before killing it.
-double grace_seconds(double limit) { return limit > 0 ? std::max(5.0, 0.25 * limit) : 0; }
+double grace_seconds(double limit) {
+  return limit > 0 ? std::max(5.0, 0.25 * limit) : 0;
+}
 
 // Runs fn in a forked child that writes a T back through a pipe. Returns false when the child
 // crashed (signal in *crash_signal) or was killed after `wait_limit` seconds (*hung set).
@@ -419,17 +424,28 @@ const char *status_name(const Outcome &o) {
   if (o.crash_signal) return "CRASH";
   if (o.read_failed) return "READFAIL";
   switch (o.status) {
-    case SOLVE_OPTIMAL: return "OPTIMAL";
-    case SOLVE_SUBOPTIMAL: return "SUBOPTIMAL";
-    case SOLVE_INFEASIBLE: return "INFEASIBLE";
-    case SOLVE_UNBOUNDED: return "UNBOUNDED";
-    case SOLVE_DEGENERATE: return "DEGENERATE";
-    case SOLVE_NUMERIC_FAILURE: return "NUMFAILURE";
-    case SOLVE_USER_ABORT: return "USERABORT";
-    case SOLVE_TIMEOUT: return "TIMEOUT";
-    case SOLVE_PRESOLVED: return "PRESOLVED";
-    case SOLVE_NO_MEMORY: return "NOMEMORY";
-    case SOLVE_NOT_RUN: return "NOTRUN";
+    case SOLVE_OPTIMAL:
+      return "OPTIMAL";
+    case SOLVE_SUBOPTIMAL:
+      return "SUBOPTIMAL";
+    case SOLVE_INFEASIBLE:
+      return "INFEASIBLE";
+    case SOLVE_UNBOUNDED:
+      return "UNBOUNDED";
+    case SOLVE_DEGENERATE:
+      return "DEGENERATE";
+    case SOLVE_NUMERIC_FAILURE:
+      return "NUMFAILURE";
+    case SOLVE_USER_ABORT:
+      return "USERABORT";
+    case SOLVE_TIMEOUT:
+      return "TIMEOUT";
+    case SOLVE_PRESOLVED:
+      return "PRESOLVED";
+    case SOLVE_NO_MEMORY:
+      return "NOMEMORY";
+    case SOLVE_NOT_RUN:
+      return "NOTRUN";
     default: {
       static char buf[24];
       snprintf(buf, sizeof buf, "ERROR(%d)", o.status);
@@ -461,7 +477,8 @@ struct Summary {
   std::vector<std::string> failures;
   void add(const Model &m, const Outcome &o, double shift) {
     int v = verdict(o, m.ref);
-    if (v < 0) unjudged++;
+    if (v < 0)
+      unjudged++;
     else {
       judged++;
       correct += v;
@@ -501,7 +518,8 @@ int main(int argc, char **argv) {
       }
       return argv[++i];
     };
-    if (a == "-t") opt.time_limit = atof(value("-t"));
+    if (a == "-t")
+      opt.time_limit = atof(value("-t"));
     else if (a == "-f") {
       try {
         opt.filters.emplace_back(value("-f"));
@@ -509,11 +527,16 @@ int main(int argc, char **argv) {
         fprintf(stderr, "quoril_bench: bad filter expression\n");
         return 2;
       }
-    } else if (a == "-c") opt.child = true;
-    else if (a == "-x") opt.compare = true;
-    else if (a == "-s") opt.shift = atof(value("-s"));
-    else if (a == "-v") opt.verbose = atoi(value("-v"));
-    else if (a == "--free") opt.free_mps = true;
+    } else if (a == "-c")
+      opt.child = true;
+    else if (a == "-x")
+      opt.compare = true;
+    else if (a == "-s")
+      opt.shift = atof(value("-s"));
+    else if (a == "-v")
+      opt.verbose = atoi(value("-v"));
+    else if (a == "--free")
+      opt.free_mps = true;
     else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -521,7 +544,8 @@ int main(int argc, char **argv) {
       fprintf(stderr, "quoril_bench: unknown option %s\n", a.c_str());
       usage();
       return 2;
-    } else paths.push_back(a);
+    } else
+      paths.push_back(a);
   }
   if (opt.shift <= 0) opt.shift = 1;
   if (paths.empty())
@@ -540,8 +564,10 @@ int main(int argc, char **argv) {
     for (External e : {External{"glpsol", true, true, ""}, External{"clp", true, false, ""},
                        External{"cbc", false, true, ""}}) {
       e.path = find_on_path(e.program);
-      if (!e.path.empty()) externals.push_back(e);
-      else printf("# %s not found on the PATH: not compared\n", e.program);
+      if (!e.path.empty())
+        externals.push_back(e);
+      else
+        printf("# %s not found on the PATH: not compared\n", e.program);
     }
   }
 
@@ -558,14 +584,14 @@ int main(int argc, char **argv) {
     Outcome o = solve_model(m, opt);
     int v = verdict(o, m.ref);
     char ref[32] = "-", obj[32] = "-", err[32] = "-";
-    if (m.ref.known)
-      snprintf(ref, sizeof ref, "%s", m.ref.expect_infeasible ? "INFEASIBLE" : "");
-    if (m.ref.known && !m.ref.expect_infeasible) snprintf(ref, sizeof ref, "%.10g", m.ref.objective);
+    if (m.ref.known) snprintf(ref, sizeof ref, "%s", m.ref.expect_infeasible ? "INFEASIBLE" : "");
+    if (m.ref.known && !m.ref.expect_infeasible)
+      snprintf(ref, sizeof ref, "%.10g", m.ref.objective);
     if (!std::isnan(o.objective)) snprintf(obj, sizeof obj, "%.10g", o.objective);
     double re = relative_error(o, m.ref);
     if (!std::isnan(re)) snprintf(err, sizeof err, "%.1e", re);
-    printf("%-12s %-11s %19s %19s %9s %9lld %8lld %9.3f", m.name.c_str(), status_name(o), obj,
-           ref, err, o.iterations, o.nodes, o.seconds);
+    printf("%-12s %-11s %19s %19s %9s %9lld %8lld %9.3f", m.name.c_str(), status_name(o), obj, ref,
+           err, o.iterations, o.nodes, o.seconds);
     if (!externals.empty()) {
       std::string plain = inflate_to_temp(m.path, ".mps");
       for (size_t k = 0; k < externals.size(); k++) {
@@ -619,10 +645,11 @@ int main(int argc, char **argv) {
       printf("vs %-9s no model finished by both\n", externals[k].program);
       continue;
     }
-    printf("vs %-9s %d models: our total %.2f s / theirs %.2f s = %.3f; shifted geometric mean "
-           "of the ratios %.3f",
-           externals[k].program, r.count, r.ours, r.theirs, r.ours / r.theirs,
-           std::exp(r.log_sum / r.count));
+    printf(
+        "vs %-9s %d models: our total %.2f s / theirs %.2f s = %.3f; shifted geometric mean "
+        "of the ratios %.3f",
+        externals[k].program, r.count, r.ours, r.theirs, r.ours / r.theirs,
+        std::exp(r.log_sum / r.count));
     if (r.failed) printf(" (%d failed or timed out)", r.failed);
     printf("\n");
   }

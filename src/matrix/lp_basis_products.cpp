@@ -10,10 +10,8 @@
 #include "matrix/lp_matrix.h"
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
+#include "model/lp_price_types.h"
 #include "model/lp_varmap.h"
-#include "simplex/lp_iterate.h"
-#include "simplex/lp_pricePSE.h"
-#include "simplex/lp_solution.h"
 #include "support/lp_utils.h"
 
 namespace {

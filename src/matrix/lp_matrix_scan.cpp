@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "matrix/lp_matrix_detail.h"
-#include "simplex/lp_price.h"
+#include "model/lp_price_types.h"
 
 using namespace quoril_matrix;
 

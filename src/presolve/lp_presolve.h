@@ -106,8 +106,9 @@ REAL get_dv_upper(presolverec *psdata, int index);
 
 // ---------------------------------------------------------------------------
 // The row and column reductions called by the driver. Counters are added to,
-// never reset; every pass returns a status (RUNNING to go on). A pass that
-// is not part of the build is skipped by the driver.
+// never reset; every pass returns a status (RUNNING to go on). Until a
+// pass's unit exists, simplex/lp_unit_defaults.cpp gives it a weak default
+// that finds nothing.
 // ---------------------------------------------------------------------------
 void presolve_updatesums(presolverec *psdata);
 int presolve_preparerows(presolverec *psdata, int *nBoundTighten, int *nSum);

@@ -16,12 +16,12 @@ struct RHostBlock;
 // One linprog call's view of its host. Trivially destructible on purpose:
 // inside R, Rf_error unwinds with a long jump that runs no destructors.
 struct RHost {
-  char *(*r_alloc)(size_t count, int size);      // R_alloc, or null outside R
-  void (*r_error)(const char *format, ...);      // Rf_error, or null
-  void (*r_warning)(const char *format, ...);    // Rf_warning, or null
-  double pos_inf;                                // R_PosInf, or +HUGE_VAL
-  double neg_inf;                                // R_NegInf, or -HUGE_VAL
-  RHostBlock *blocks;                            // replacement call memory
+  char *(*r_alloc)(size_t count, int size);    // R_alloc, or null outside R
+  void (*r_error)(const char *format, ...);    // Rf_error, or null
+  void (*r_warning)(const char *format, ...);  // Rf_warning, or null
+  double pos_inf;                              // R_PosInf, or +HUGE_VAL
+  double neg_inf;                              // R_NegInf, or -HUGE_VAL
+  RHostBlock *blocks;                          // replacement call memory
 };
 
 // Looks the services up. Inside R all five are found; when any is missing the

@@ -52,8 +52,8 @@ bool check_arguments(const Args &a, const RHost &host, Message &why) {
     return false;
   }
   if (a.columns < 0) {
-    why = format_message("linprog: the number of columns is %d; it must not be negative",
-                         a.columns);
+    why =
+        format_message("linprog: the number of columns is %d; it must not be negative", a.columns);
     return false;
   }
   if (a.int_count < 0) {
@@ -61,10 +61,10 @@ bool check_arguments(const Args &a, const RHost &host, Message &why) {
                          a.int_count);
     return false;
   }
-  const bool arrays = (a.columns == 0 || all_present({a.objective, a.lower, a.upper, a.solution})) &&
-                      (a.rows == 0 || a.columns == 0 || a.matrix != nullptr) &&
-                      (a.rows == 0 || a.rhs != nullptr) &&
-                      (a.int_count == 0 || a.int_columns != nullptr);
+  const bool arrays =
+      (a.columns == 0 || all_present({a.objective, a.lower, a.upper, a.solution})) &&
+      (a.rows == 0 || a.columns == 0 || a.matrix != nullptr) && (a.rows == 0 || a.rhs != nullptr) &&
+      (a.int_count == 0 || a.int_columns != nullptr);
   if (!arrays) {
     why = format_message("linprog: a data vector is missing");
     return false;
@@ -95,9 +95,10 @@ bool check_arguments(const Args &a, const RHost &host, Message &why) {
       return false;
     }
     if (l == host.pos_inf || u == host.neg_inf || l > u) {
-      why = format_message("linprog: column %d has bounds [%g, %g]; the lower bound must be "
-                           "finite or -Inf, the upper finite or Inf, and lower <= upper",
-                           j + 1, l, u);
+      why = format_message(
+          "linprog: column %d has bounds [%g, %g]; the lower bound must be "
+          "finite or -Inf, the upper finite or Inf, and lower <= upper",
+          j + 1, l, u);
       return false;
     }
   }
@@ -193,23 +194,40 @@ bool build_and_solve(const Args &a, RHost &host, Message &why) {
 
 }  // namespace
 
-extern "C" void linprog(REAL *objective, REAL *matrix, INT *rows, INT *columns,
-                        INT *first_equality, REAL *rhs, REAL *lower, REAL *upper,
-                        INT *int_count, INT *int_columns, INT *pivoting, INT *simplex_type,
-                        INT *basis, INT *eps_level, REAL *tolerances, INT *presolve,
-                        REAL *objective_value, REAL *solution, INT *status) {
+extern "C" void linprog(REAL *objective, REAL *matrix, INT *rows, INT *columns, INT *first_equality,
+                        REAL *rhs, REAL *lower, REAL *upper, INT *int_count, INT *int_columns,
+                        INT *pivoting, INT *simplex_type, INT *basis, INT *eps_level,
+                        REAL *tolerances, INT *presolve, REAL *objective_value, REAL *solution,
+                        INT *status) {
   RHost host = quoril_r::rhost_resolve();
   if (!all_present({rows, columns, first_equality, int_count, pivoting, simplex_type, basis,
                     eps_level, tolerances, presolve, objective_value, status})) {
     quoril_r::rhost_error(host, "linprog: a count, option or result argument is missing");
     return;
   }
-  Args a{objective, matrix, rhs, lower, upper, tolerances, objective_value, solution,
-         int_columns, basis, status, *rows, *columns, 0, *int_count, *pivoting, *simplex_type,
-         *eps_level, *presolve};
+  Args a{};
+  a.objective = objective;
+  a.matrix = matrix;
+  a.rhs = rhs;
+  a.lower = lower;
+  a.upper = upper;
+  a.tolerances = tolerances;
+  a.objective_value = objective_value;
+  a.solution = solution;
+  a.int_columns = int_columns;
+  a.basis = basis;
+  a.status = status;
+  a.rows = *rows;
+  a.columns = *columns;
+  a.int_count = *int_count;
+  a.pivoting = *pivoting;
+  a.simplex_type = *simplex_type;
+  a.eps_level = *eps_level;
+  a.presolve = *presolve;
   // Rows 1..first_equality - 1 are less-or-equal, the rest equalities.
   const long long first = *first_equality;
-  a.first_equality = static_cast<int>(first < 1 ? 1 : (first > a.rows + 1LL ? a.rows + 1LL : first));
+  a.first_equality =
+      static_cast<int>(first < 1 ? 1 : (first > a.rows + 1LL ? a.rows + 1LL : first));
 
   Message why{};
   if (!check_arguments(a, host, why)) {

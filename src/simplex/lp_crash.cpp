@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "matrix/lp_matrix.h"
-#include "quoril.h"
 #include "model/lp_lib.h"
 #include "model/lp_varmap.h"
+#include "quoril.h"
 #include "simplex/lp_iterate.h"
 #include "simplex/lp_price.h"
 #include "support/lp_utils.h"
@@ -44,9 +44,9 @@ void report_nomemory(lpmodel *lp, const char *what, long long count) {
 // The basis arrays and flags of a model, copied so that an operation can
 // build on scratch space and commit only a complete, checked basis.
 struct BasisCopy {
-  std::vector<int> list;       // 0..rows
-  std::vector<MYBOOL> basic;   // 0..total
-  std::vector<MYBOOL> lower;   // 0..total
+  std::vector<int> list;      // 0..rows
+  std::vector<MYBOOL> basic;  // 0..total
+  std::vector<MYBOOL> lower;  // 0..total
 };
 
 void install(lpmodel *lp, const BasisCopy &b) {
@@ -272,6 +272,22 @@ REAL guess_score(lpmodel *lp, REAL x, REAL lower, REAL upper) {
   return -std::max(upper - x, x - lower);
 }
 
+// Whether non-basic variable v with guessed value x is marked at its lower
+// bound. A column is at its lower bound when x does not exceed it (by more
+// than epsb) or when it has no finite upper bound to rest at. A row's slack
+// is at its lower bound (0) when the activity x sits at the right-hand side:
+// the upper end of a less-or-equal row, the lower end of a row stored with
+// changed sign; a row without a finite range has no other end to rest at.
+bool rests_at_lower(lpmodel *lp, int v, REAL x) {
+  if (v > lp->rows) {
+    const int j = v - lp->rows;
+    return x <= get_lowbo(lp, j) + lp->epsb || get_upbo(lp, j) >= lp->infinity;
+  }
+  if (lp->orig_upbo[v] >= lp->infinity) return true;
+  const REAL slack = is_chsign(lp, v) ? x - get_rh_lower(lp, v) : get_rh_upper(lp, v) - x;
+  return slack <= lp->epsb;
+}
+
 }  // namespace
 
 MYBOOL crash_basis(lpmodel *lp) {
@@ -432,18 +448,12 @@ MYBOOL guess_basis(lpmodel *lp, const REAL *guessvector, int *basisvector) {
     // furthest inside their bounds and become basic.
     std::vector<int> order(static_cast<std::size_t>(total));
     for (int v = 1; v <= total; v++) order[v - 1] = v;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return score[a] < score[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return score[a] < score[b]; });
     basisvector[0] = 0;
     for (int i = 1; i <= total; i++) {
       const int v = order[i - 1];
       basisvector[i] = v;
-      if (i > rows) {
-        // At the upper bound only when there is a finite one to rest at.
-        const REAL lower = v <= rows ? get_rh_lower(lp, v) : get_lowbo(lp, v - rows);
-        const REAL upper = v <= rows ? get_rh_upper(lp, v) : get_upbo(lp, v - rows);
-        if (value[v] <= lower + lp->epsb || upper >= lp->infinity) basisvector[i] = -v;
-      }
+      if (i > rows && rests_at_lower(lp, v, value[v])) basisvector[i] = -v;
     }
   } catch (const std::bad_alloc &) {
     report_nomemory(lp, "REAL", static_cast<long long>(total) + 1);

@@ -211,6 +211,12 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
           forceRefact = TRUE;
           goto refactorize;
         }
+        // On fresh factors a row violated by more than the pivot tolerance
+        // without an eligible entry proves the model infeasible. Trying other
+        // rows only helps near the tolerance: the list is cleared by every
+        // pivot, so away from it the retries go on as long as pivots on
+        // other rows succeed, and can end in a numerical failure.
+        if (xviolated >= lp->epspivot) lp->rejectpivot[0] = MAX_REJECTED;
         if (lp->rejectpivot[0] < MAX_REJECTED) {
           lp->status = SOLVE_RUNNING;
           lp->rejectpivot[++lp->rejectpivot[0]] = rownr;
@@ -255,6 +261,15 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
           report(lp, DETAILED, "...trying to recover by refactorizing basis.\n");
           set_action(&lp->pending_actions, PENDING_REINVERT);
           forceRefact = FALSE;
+        } else if (lp->rejectpivot[0] < MAX_REJECTED) {
+          // The pivot vanishes in the fresh column although the pivot row
+          // gave it: the row is numerically unreliable. Choose another.
+          lp->rejectpivot[++lp->rejectpivot[0]] = rownr;
+          if (lp->bb_totalnodes == 0)
+            report(lp, DETAILED, "...trying to find another pivot row!\n");
+          minit = 0;
+          checkStall = false;
+          continue;
         } else {
           if (lp->bb_totalnodes == 0)
             report(lp, DETAILED, "...cannot recover by refactorizing basis.\n");

@@ -622,10 +622,12 @@ int find_rowReplacement(lpmodel *lp, int rownr, REAL *prow, int *nzprow) {
 
   const int limit = lp->total - std::abs(lp->P1extraDim);
   int best = 0;
-  REAL bestval = 0;
+  // An entry at rounding-noise size cannot take over the position: the
+  // exchange would leave a singular basis. Only entries above the pivot
+  // tolerance count, so a dependent row gets 0.
+  REAL bestval = lp->epspivot;
   auto consider = [&](int i) {
     if (i < 1 || i > limit || lp->is_basic[i] || is_fixedvar(lp, i)) return;
-    // A zero pivot cannot take over the position.
     const REAL a = std::fabs(prow[i]);
     if (a > bestval) {
       bestval = a;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "model/lp_model.h"
+#include "model/lp_price_types.h"
 
 // One pricing or ratio-test candidate; copied by value whenever a better one
 // is found. `index` is a combined variable index for primal pricing and the
@@ -26,24 +27,6 @@ struct pricerec {
   int index;
   lpmodel *lp;
   MYBOOL is_dual;
-};
-
-// Partial pricing blocks over the rows (is_row) or over the combined column
-// index. Block b (1..block_count) covers block_start[b-1] .. block_start[b]-1,
-// so block_start has block_count + 1 entries, is strictly increasing, starts
-// at 1 and ends one past the last index. Column blocks always begin with the
-// block of slacks 1..rows (empty for a model without rows); the last block
-// also covers items added after the layout was made. block_pos[b]
-// (entries 0..block_count) is a scan
-// position inside block b, starting at block_start[b-1]. block_now is the
-// current block, 1-based.
-struct partial_blocks {
-  lpmodel *lp;
-  int block_count;
-  int block_now;
-  int *block_start;
-  int *block_pos;
-  MYBOOL is_row;
 };
 
 // One entry of the sorted view of a candidate list: a reference into the

@@ -12,13 +12,14 @@
 // PRICER_DEVEX and PRICER_STEEPESTEDGE the factor is 1 and nothing here works.
 #pragma once
 
+#include "model/lp_price_types.h"
 #include "model/lp_types.h"
 
 // Devex weights beyond this are too stale to be trusted: restart instead.
 constexpr REAL DEVEX_RESTARTLIMIT = 1.0e9;
 
-// Mode argument of restartPricer that keeps the current mode.
-constexpr MYBOOL PRICER_KEEPMODE = AUTOMATIC;
+// PRICER_KEEPMODE, the mode argument of restartPricer that keeps the current
+// mode, comes with model/lp_price_types.h.
 
 // Sets up an uninitialised vector of total_alloc + 1 entries under a Devex or
 // steepest-edge rule (any old vector released). TRUE when one was set up.

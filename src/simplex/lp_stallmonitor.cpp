@@ -198,16 +198,31 @@ int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
           // First answer: push the fixed basic variables out of the basis.
           *forceoutEQ = TRUE;
         } else {
-          const bool can_switch =
-              m->adaptive && m->rule_switches < m->switch_limit && approved == TRUE;
+          // The loop approves a switch once it prices its true objective (no
+          // artificial columns left). Before that, a stall the switch could
+          // answer would end the loop with nothing but the node solver's
+          // bound relaxation behind it, which a direct simplex run lacks:
+          // under ANTIDEGEN_STALLING the switch is made then as well (the
+          // weights restart for the artificials too, and the counters start
+          // afresh when the last artificial leaves).
+          const bool allowed = approved == TRUE || is_anti_degen(lp, ANTIDEGEN_STALLING);
+          const bool can_switch = m->adaptive && m->rule_switches < m->switch_limit && allowed;
           if (!can_switch && !is_anti_degen(lp, ANTIDEGEN_STALLING)) {
             lp->status = SOLVE_DEGENERATE;
             report(lp, NORMAL, "%s: Stalling at iter %10.0f; no alternative strategy left.\n",
                    m->name, total_iterations(lp));
             return 0;
           }
-          const int new_rule = switched_rule(m->orig_rule);
-          if (!can_switch || m->cur_rule == new_rule || m->cur_rule != m->orig_rule) {
+          // The rule to switch to. A loop that started without weights
+          // (first index, Dantzig) and stalls again under the weights it was
+          // given moves on to the other weighted rule, and back, while
+          // switches remain: every switch restarts the reference framework.
+          // A loop that started with weights has the one switch.
+          int new_rule = switched_rule(m->orig_rule);
+          if (m->cur_rule == new_rule && uses_weights(new_rule) && !uses_weights(m->orig_rule))
+            new_rule = switched_rule(new_rule);
+          if (!can_switch || m->cur_rule == new_rule || new_rule == m->orig_rule ||
+              (m->cur_rule != m->orig_rule && !uses_weights(m->cur_rule))) {
             report(lp, NORMAL, "%s: Stalling at iter %10.0f; proceed to bound relaxation.\n",
                    m->name, total_iterations(lp));
             lp->status = SOLVE_DEGENERATE;

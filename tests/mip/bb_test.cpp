@@ -1,5 +1,9 @@
-// bb_test.cpp - whole branch-and-bound searches on small MIPs with known optima, and the search's stops and stack bookkeeping.
+// bb_test.cpp - whole branch-and-bound searches on small MIPs with known optima, the stops of a
+// search and its stack bookkeeping.
 #include <gtest/gtest.h>
+
+// Models are written as aggregates that leave trailing members at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <cmath>
 #include <functional>
@@ -102,8 +106,9 @@ int search(lpmodel *lp) {
   return status;
 }
 
-REAL objective(lpmodel *lp) { return lp->incumbent[0]; }
-REAL value(lpmodel *lp, int j) { return lp->incumbent[lp->rows + j]; }
+REAL objective(lpmodel *lp) {
+  return lp->incumbent[0];
+}
 
 // Best objective of a bounded pure-integer model by enumeration; NAN when
 // infeasible.
@@ -136,11 +141,8 @@ REAL enumerate(const Spec &m) {
   return best;
 }
 
-const Spec kKnapsack = {{8, 11, 6, 4},
-                        {{{5, 7, 4, 3}, LE, 14}},
-                        true,
-                        {{0, 1}, {0, 1}, {0, 1}, {0, 1}},
-                        {1, 2, 3, 4}};
+const Spec kKnapsack = {
+    {8, 11, 6, 4}, {{{5, 7, 4, 3}, LE, 14}}, true, {{0, 1}, {0, 1}, {0, 1}, {0, 1}}, {1, 2, 3, 4}};
 
 // The node-selection types and a spread of mode bits.
 std::vector<int> branching_rules() {
@@ -176,10 +178,7 @@ TEST(BranchAndBound, KnownOptima) {
        {{-1, -1}, {{{2, 2}, LE, 7}, {{1, 0}, LE, 2.5}}, false, {}, {1}},
        SOLVE_OPTIMAL,
        -3.5},
-      {"integer infeasible",
-       {{1, 1}, {{{2, 2}, EQ, 3}}, false, {}, {1, 2}},
-       SOLVE_INFEASIBLE,
-       0},
+      {"integer infeasible", {{1, 1}, {{{2, 2}, EQ, 3}}, false, {}, {1, 2}}, SOLVE_INFEASIBLE, 0},
       {"LP infeasible", {{1}, {{{1}, GE, 5}, {{1}, LE, 4}}, false, {}, {1}}, SOLVE_INFEASIBLE, 0},
       // Semicontinuous x1 in {0} or [3, 10].
       {"sc below threshold goes to 0",
@@ -190,8 +189,10 @@ TEST(BranchAndBound, KnownOptima) {
        {{1, 0}, {{{1, 0}, GE, 1}}, false, {{3, 10}, {0, 1}}, {}, {1}},
        SOLVE_OPTIMAL,
        3},
-      {"sc above threshold", {{1, 1}, {{{1, 1}, LE, 5.5}}, true, {{3, 10}, {0, 1}}, {}, {1}},
-       SOLVE_OPTIMAL, 5.5},
+      {"sc above threshold",
+       {{1, 1}, {{{1, 1}, LE, 5.5}}, true, {{3, 10}, {0, 1}}, {}, {1}},
+       SOLVE_OPTIMAL,
+       5.5},
       {"sc integer column",
        {{-1, -2}, {{{1, 1}, LE, 6.5}, {{0, 1}, LE, 3.3}}, false, {{4, 10}, {0, 10}}, {1}, {1}},
        SOLVE_OPTIMAL,
@@ -202,7 +203,9 @@ TEST(BranchAndBound, KnownOptima) {
     const int status = search(lp.get());
     EXPECT_EQ(c.status, status) << c.name;
     EXPECT_EQ(c.status, lp->status) << c.name;
-    if (c.status == SOLVE_OPTIMAL) EXPECT_NEAR(c.objective, objective(lp.get()), 1e-7) << c.name;
+    if (c.status == SOLVE_OPTIMAL) {
+      EXPECT_NEAR(c.objective, objective(lp.get()), 1e-7) << c.name;
+    }
   }
 }
 
@@ -248,12 +251,9 @@ TEST(BranchAndBound, EveryRuleReachesTheOptimum) {
 // After a search the model's bounds, semicontinuous thresholds and the
 // search state are exactly as before: nothing of the path is left over.
 TEST(BranchAndBound, SearchLeavesNoTrace) {
-  Spec s{{-1, -2, -1},
-         {{{1, 1, 1}, LE, 6.5}, {{0, 1, 0}, LE, 3.3}, {{1, 0, 2}, LE, 5.2}},
-         false,
-         {{4, 10}, {0, 10}, {0.0, 3}},
-         {1, 3},
-         {1}};
+  Spec s{{-1, -2, -1}, {{{1, 1, 1}, LE, 6.5}, {{0, 1, 0}, LE, 3.3}, {{1, 0, 2}, LE, 5.2}},
+         false,        {{4, 10}, {0, 10}, {0.0, 3}},
+         {1, 3},       {1}};
   Model lp = build(s);
   std::vector<REAL> up(lp->orig_upbo, lp->orig_upbo + lp->total + 1);
   std::vector<REAL> lo(lp->orig_lowbo, lp->orig_lowbo + lp->total + 1);
@@ -302,7 +302,54 @@ TEST(BranchAndBound, BreakAtFirstAndAtValue) {
   }
 }
 
-int node_answer(lpmodel *, void *handle, int) { return *static_cast<int *>(handle); }
+// Abort callback state: answers "abort" at call number `at` (0: never) and
+// counts the calls.
+struct AbortAt {
+  int at = 0, calls = 0;
+};
+int abort_at(lpmodel *, void *handle) {
+  auto *a = static_cast<AbortAt *>(handle);
+  return ++a->calls == a->at ? 1 : 0;
+}
+
+// An abort at any poll of the solve (before the root LP, inside a node LP,
+// when a branch is set up, while the stack unwinds) ends it as aborted, or as
+// SUB-OPTIMAL once a solution is in hand; never as infeasible or still
+// running. Only the polls after the last branch, when nothing is left to
+// search, may still end it as optimal.
+TEST(BranchAndBound, AbortAtAnyPollStopsTheSearch) {
+  AbortAt count;
+  {
+    Model lp = build(kKnapsack);
+    put_abortfunc(lp.get(), abort_at, &count);
+    ASSERT_EQ(SOLVE_OPTIMAL, solve(lp.get()));
+    ASSERT_GT(lp->total_nodes, 2);
+  }
+  bool complete = false;  // an earlier abort came too late to stop anything
+  int stopped = 0;
+  for (int k = 1; k <= count.calls; k++) {
+    SCOPED_TRACE(k);
+    Model lp = build(kKnapsack);
+    AbortAt a;
+    a.at = k;
+    put_abortfunc(lp.get(), abort_at, &a);
+    const int status = solve(lp.get());
+    EXPECT_EQ(status, get_status(lp.get()));
+    if (status == SOLVE_OPTIMAL) {
+      EXPECT_NEAR(21, get_objective(lp.get()), 1e-9);
+      complete = true;
+      continue;
+    }
+    EXPECT_FALSE(complete) << "stopped after a complete search";
+    EXPECT_TRUE(status == SOLVE_USER_ABORT || status == SOLVE_SUBOPTIMAL) << status;
+    stopped++;
+  }
+  EXPECT_GT(stopped, count.calls / 2);
+}
+
+int node_answer(lpmodel *, void *handle, int) {
+  return *static_cast<int *>(handle);
+}
 
 // The node-selection callback answers with a column number: an answer out
 // of range is reported and the rule decides; 0 takes the node as integral.

@@ -167,8 +167,9 @@ TEST(Linprog, Tolerances) {
       {0, {1e-10, 1e-9, 1e-12, 1e-7, 1e-5, 2e-7}},
       {1, {1e-9, 1e-8, 1e-11, 1e-7, 1e-5, 2e-6}},
       {2, {1e-8, 1.0000000000000001e-7, 1e-10, 1e-6, 1e-5, 1.9999999999999998e-5}},
-      {3, {1.0000000000000001e-7, 1.0000000000000002e-6, 1e-9, 9.999999999999999e-6, 1e-5,
-           1.9999999999999998e-4}},
+      {3,
+       {1.0000000000000001e-7, 1.0000000000000002e-6, 1e-9, 9.999999999999999e-6, 1e-5,
+        1.9999999999999998e-4}},
   };
   for (const Case &k : levels) {
     Call l = small_lp();
@@ -201,9 +202,9 @@ TEST(Linprog, StartingBasis) {
     c.run();
     EXPECT_EQ(c.status, SOLVE_OPTIMAL);
     EXPECT_NEAR(c.objective, -11, TOL);
-    EXPECT_EQ(c.err.find("user supplied basis was invalid - using phase 1 simplex") !=
-                  std::string::npos,
-              k.warned)
+    EXPECT_EQ(
+        c.err.find("user supplied basis was invalid - using phase 1 simplex") != std::string::npos,
+        k.warned)
         << c.err;
   }
 }
@@ -247,10 +248,9 @@ TEST(Linprog, NegativeIntegerCountAndMissingVectors) {
   Call c = small_lp();
   INT nint = -3;
   testing::internal::CaptureStderr();
-  linprog(c.obj.data(), c.a.data(), &c.rows, &c.columns, &c.first_eq, c.rhs.data(),
-          c.lower.data(), c.upper.data(), &nint, nullptr, &c.pivoting, &c.simplex_type,
-          c.basis.data(), &c.eps_level, c.eps.data(), &c.presolve, &c.objective,
-          c.solution.data(), &c.status);
+  linprog(c.obj.data(), c.a.data(), &c.rows, &c.columns, &c.first_eq, c.rhs.data(), c.lower.data(),
+          c.upper.data(), &nint, nullptr, &c.pivoting, &c.simplex_type, c.basis.data(),
+          &c.eps_level, c.eps.data(), &c.presolve, &c.objective, c.solution.data(), &c.status);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(c.status, SOLVE_BAD_INPUT);
   EXPECT_NE(err.find("number of integer columns is -3"), std::string::npos) << err;
@@ -267,10 +267,9 @@ TEST(Linprog, NegativeIntegerCountAndMissingVectors) {
   EXPECT_NE(err.find("a data vector is missing"), std::string::npos) << err;
 
   testing::internal::CaptureStderr();
-  linprog(c.obj.data(), c.a.data(), &c.rows, &c.columns, &c.first_eq, c.rhs.data(),
-          c.lower.data(), c.upper.data(), &nint, nullptr, &c.pivoting, &c.simplex_type,
-          c.basis.data(), &c.eps_level, c.eps.data(), &c.presolve, &c.objective,
-          c.solution.data(), nullptr);
+  linprog(c.obj.data(), c.a.data(), &c.rows, &c.columns, &c.first_eq, c.rhs.data(), c.lower.data(),
+          c.upper.data(), &nint, nullptr, &c.pivoting, &c.simplex_type, c.basis.data(),
+          &c.eps_level, c.eps.data(), &c.presolve, &c.objective, c.solution.data(), nullptr);
   err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("is missing"), std::string::npos) << err;
 }

@@ -312,6 +312,12 @@ TEST(ComputeTheta, RatiosOfEachForm) {
       {"primal, Harris margin", 4, 10, 2, false, p->epspivot / p->epsb, true,
        (4 + p->epspivot) / 2},
       {"primal, degenerate", 1e-17, 10, 2, false, 0, true, 0},
+      // A basic value already past the bound it moves towards blocks at once:
+      // the step is 0, never negative (its magnitude would be taken as the step).
+      {"primal, slightly below 0", -3e-6, 10, 2, false, 0, true, 0},
+      {"primal, below 0 beyond the Harris margin", -1e-6, 10, 2, false, p->epspivot / p->epsb, true,
+       0},
+      {"primal, above its upper bound", 10 + 4e-6, 10, -2, false, 0, true, 0},
       {"dual, below 0", -3, 10, -1.5, false, 0, false, 2},
       {"dual, from upper negates the pivot", -3, 10, 1.5, true, 0, false, 2},
       {"dual, above its upper bound", 13, 10, 1.5, false, 0, false, 2},
@@ -327,6 +333,9 @@ TEST(ComputeTheta, RatiosOfEachForm) {
       EXPECT_EQ(theta, c.ratio) << c.what;
     else
       EXPECT_NEAR(theta, c.ratio, 1e-15) << c.what;
+    if (c.primal && c.ratio == 0) {
+      EXPECT_FALSE(std::signbit((double)theta)) << c.what;
+    }
   }
   // A zero pivot with a positive numerator gives +infinity, never NaN.
   p->rhs[1] = 4;

@@ -324,17 +324,6 @@ std::vector<Reference> references(const std::string &folder) {
   return refs;
 }
 
-// Runs that end otherwise without scaling and bound relaxation, which the
-// whole solve adds: Bland's rule stalls in a long degenerate phase 1 (the
-// stall monitor then asks for bound relaxation, status 4), and scagr25's
-// unscaled coefficients lose primal feasibility under Dantzig's rule.
-bool known_exception(const std::string &name, const Strategy &st) {
-  const int rule = st.pivoting & 3;
-  if (st.simplextype != SIMPLEX_PRIMAL_PRIMAL) return false;
-  return (rule == PRICER_FIRSTINDEX && (name == "boeing2" || name == "cplex2")) ||
-         (rule == PRICER_DANTZIG && name == "scagr25");
-}
-
 void run_folder(const std::string &folder) {
   const std::vector<Reference> refs = references(folder);
   ASSERT_FALSE(refs.empty());
@@ -343,7 +332,6 @@ void run_folder(const std::string &folder) {
     for (const Strategy &st : strategies()) {
       if (st.simplextype != SIMPLEX_DUAL_PRIMAL && st.simplextype != SIMPLEX_PRIMAL_PRIMAL)
         continue;
-      if (known_exception(r.name, st)) continue;
       SCOPED_TRACE(folder + "/" + r.name + " " + strategy_name(st));
       const std::string path = std::string(QUORIL_DATA_DIR) + "/" + folder + "/" + r.name + ".mps.gz";
       lpmodel *lp = read_MPS(path.c_str(), CRITICAL);

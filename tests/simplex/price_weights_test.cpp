@@ -120,7 +120,9 @@ TEST(PriceWeights, KeepModeRestartServesTheSimplexInProgress) {
     t.lp->simplex_mode = c.simplex_mode;
     ASSERT_TRUE(restartPricer(t.lp, PRICER_KEEPMODE));
     EXPECT_EQ(t.lp->price_weights[0], c.expected_mode) << c.simplex_mode;
-    if (c.expected_mode >= 0) EXPECT_TRUE(verifyPricer(t.lp));
+    if (c.expected_mode >= 0) {
+      EXPECT_TRUE(verifyPricer(t.lp));
+    }
     t.lp->simplex_mode = SIMPLEX_DYNAMIC;
   }
 }
@@ -131,8 +133,11 @@ TEST(PriceWeights, TrueNormRestart) {
     set_pivoting(t.lp, PRICER_STEEPESTEDGE | PRICE_TRUENORMINIT);
     ASSERT_TRUE(invert(t.lp, TRUE, TRUE));
     ASSERT_TRUE(restartPricer(t.lp, FALSE));
-    for (int j = 1; j <= t.lp->total; j++)
-      if (!t.lp->is_basic[j]) EXPECT_NEAR(t.lp->price_weights[j], primal_norm(t, j), kTol) << j;
+    for (int j = 1; j <= t.lp->total; j++) {
+      if (!t.lp->is_basic[j]) {
+        EXPECT_NEAR(t.lp->price_weights[j], primal_norm(t, j), kTol) << j;
+      }
+    }
     ASSERT_TRUE(restartPricer(t.lp, TRUE));
     for (int i = 1; i <= t.m; i++)
       EXPECT_NEAR(t.lp->price_weights[t.lp->basis_list[i]], dual_norm(t, i), kTol) << i;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/lp_lib.h"
 #include "simplex/lp_stallmonitor.h"
@@ -175,6 +177,38 @@ TEST(StallMonitor, WithoutASwitchTheStallEndsTheLoop) {
   }
 }
 
+// A primal loop still carrying artificial columns does not approve a switch;
+// under ANTIDEGEN_STALLING a long stall is answered by the switch all the
+// same, and the weights restart for the side of the loop asking, whatever
+// side the vector last served (here the dual, under a rule without weights).
+TEST(StallMonitor, SwitchBeforeApprovalRestartsTheWeightsOfTheLoopsSide) {
+  for (MYBOOL dual : {FALSE, TRUE}) {
+    std::string log;
+    ModelPtr lp = make_model(5, 5, &log);
+    set_pivoting(lp.get(), PRICER_DANTZIG | PRICE_ADAPTIVE);
+    set_anti_degen(lp.get(), ANTIDEGEN_STALLING);
+    ASSERT_NE(lp->price_weights, nullptr);
+    lp->price_weights[0] = dual ? 0 : 1;  // the other side
+    ASSERT_TRUE(stallMonitor_create(lp.get(), dual, dual ? "dualloop" : "primloop"));
+    Driver d{lp.get()};
+    int k = 0;
+    for (k = 1; k <= 300 && get_pivoting(lp.get()) != PRICER_DEVEX; k++)
+      ASSERT_EQ(d.check(10, 1, 0, 1, 7, FALSE), 1) << k;
+    EXPECT_EQ(get_pivoting(lp.get()), PRICER_DEVEX) << log;
+    EXPECT_EQ(lp->price_weights[0], dual ? 1 : 0);
+    if (dual) {
+      for (int i = 1; i <= lp->rows; i++) EXPECT_EQ(lp->price_weights[lp->basis_list[i]], 1);
+    } else {
+      for (int j = 1; j <= lp->total; j++) {
+        if (!lp->is_basic[j]) {
+          EXPECT_EQ(lp->price_weights[j], 1) << j;
+        }
+      }
+    }
+    stallMonitor_finish(lp.get());
+  }
+}
+
 TEST(StallMonitor, FixedBasicVariablesAreForcedOutFirst) {
   std::string log;
   ModelPtr lp = make_model(5, 5, &log);
@@ -260,15 +294,25 @@ TEST(StallMonitor, DegenerateCycleIsCaughtThoughInfeasibilityMoves) {
   set_pivoting(lp.get(), PRICER_DANTZIG | PRICE_ADAPTIVE);
   ASSERT_TRUE(stallMonitor_create(lp.get(), FALSE, "primloop"));
   Driver d{lp.get()};
-  int k = 0, result = 1, switched_at = 0;
+  int k = 0, result = 1;
+  std::vector<std::pair<int, int>> switches;  // (check, rule switched to)
   while (result != 0 && ++k <= 1000) {
+    const int before = get_pivoting(lp.get());
     result = d.check(0, k % 2 ? 3 : 5);
-    if (switched_at == 0 && get_pivoting(lp.get()) == PRICER_DEVEX) switched_at = k;
+    if (get_pivoting(lp.get()) != before) switches.push_back({k, get_pivoting(lp.get())});
   }
-  // 2 reference checks, 2 new values, 49 stalls pass the limit of 48; then
-  // 49 more stalls under the switched rule end the loop.
-  EXPECT_EQ(switched_at, 2 + 2 + 49);
-  EXPECT_EQ(k, switched_at + 49);
+  // 2 reference checks, 2 new values, 49 stalls pass the limit of 48: the
+  // switch to Devex. A loop that began without weights then moves between
+  // the two weighted rules at every further long stall until its 5 switches
+  // are used up; the next long stall ends the loop.
+  const int first = 2 + 2 + 49;
+  const std::vector<std::pair<int, int>> expected = {{first, PRICER_DEVEX},
+                                                     {first + 49, PRICER_STEEPESTEDGE},
+                                                     {first + 2 * 49, PRICER_DEVEX},
+                                                     {first + 3 * 49, PRICER_STEEPESTEDGE},
+                                                     {first + 4 * 49, PRICER_DEVEX}};
+  EXPECT_EQ(switches, expected);
+  EXPECT_EQ(k, first + 5 * 49);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(lp->status, SOLVE_DEGENERATE);
   EXPECT_NE(log.find("changed to 'Devex' rule."), std::string::npos) << log;

@@ -99,7 +99,8 @@ int resolve_name(lpmodel *lp, const std::string &name) {
     }
     const int norig = isrow ? get_Norig_rows(lp) : get_Norig_columns(lp);
     if (k > norig) return -1;
-    const int cur = get_lp_index(lp, isrow ? static_cast<int>(k) : get_Norig_rows(lp) + static_cast<int>(k));
+    const int cur =
+        get_lp_index(lp, isrow ? static_cast<int>(k) : get_Norig_rows(lp) + static_cast<int>(k));
     if (cur < 1 || cur > (isrow ? rows : columns)) return -1;
     return isrow ? cur : rows + cur;
   }
@@ -228,6 +229,12 @@ void copy_info(const char *line, char *info) {
   info[len] = '\0';
 }
 
+// A variable cannot rest at an infinite upper bound: one named at its upper
+// bound without a finite one stays at its lower bound.
+bool finite_upper(lpmodel *lp, int idx) {
+  return lp->orig_upbo[idx] < lp->infinity;
+}
+
 // Reads a basis file into basic[0..total] / lower[0..total] (which start as
 // the slack basis). TRUE when ENDATA was reached and every record was valid.
 bool read_records(lpmodel *lp, int form, FILE *input, char *info, std::vector<MYBOOL> &basic,
@@ -274,8 +281,8 @@ bool read_records(lpmodel *lp, int form, FILE *input, char *info, std::vector<MY
     }
     const int in = resolve_name(lp, b.name1);
     if (in < 0) {
-      report(lp, IMPORTANT, "MPS_readBAS: Unknown variable name '%s' on line %d\n",
-             b.name1.c_str(), lineno);
+      report(lp, IMPORTANT, "MPS_readBAS: Unknown variable name '%s' on line %d\n", b.name1.c_str(),
+             lineno);
       return false;
     }
     if (b.type[0] == 'X') {
@@ -287,10 +294,10 @@ bool read_records(lpmodel *lp, int form, FILE *input, char *info, std::vector<MY
       }
       basic[in] = TRUE;
       basic[out] = FALSE;
-      lower[out] = b.type[1] == 'L' ? TRUE : FALSE;
+      lower[out] = b.type[1] == 'L' || !finite_upper(lp, out) ? TRUE : FALSE;
     } else {
       basic[in] = FALSE;
-      lower[in] = b.type[0] == 'L' ? TRUE : FALSE;
+      lower[in] = b.type[0] == 'L' || !finite_upper(lp, in) ? TRUE : FALSE;
     }
   }
   // The text ended without ENDATA.
