@@ -334,9 +334,16 @@ REAL roundToPrecision(REAL value, REAL precision) {
     if (shifted - whole < precision) return sign * whole;
   }
   // m = f * 2^e, 0.5 <= f < 1: round the mantissa to a multiple of precision.
+  // A decimal precision such as 1e-12 is not a binary number, so k * 1e-12
+  // misses the nearest double to the decimal k * 10^-12 (0.4 would come back
+  // as 0.39999999999999997); dividing by the exact integer 10^12 hits it.
   int e = 0;
   REAL f = std::frexp(m, &e);
-  f = std::floor(f / precision + 0.5) * precision;
+  const REAL inverse = std::floor(1.0 / precision + 0.5);
+  if (inverse >= 1 && inverse < 9.007199254740992e15 && inverse * precision == 1.0)
+    f = std::floor(f * inverse + 0.5) / inverse;
+  else
+    f = std::floor(f / precision + 0.5) * precision;
   return sign * std::ldexp(f, e);
 }
 

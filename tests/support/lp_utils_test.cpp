@@ -282,6 +282,10 @@ TEST(NumericHelpers, RoundToPrecision) {
   EXPECT_GT(above, 3.0);
   EXPECT_NEAR(above, 3.0000000000044, 4e-12);
   EXPECT_TRUE(std::isinf(roundToPrecision(INFINITY, 1e-12)));
+  // Values whose mantissa already has few digits come back bit for bit, as
+  // they were read from a model file.
+  for (REAL v : {-0.4, 0.1, 0.3, 0.6, 1.5e-3, 123.456, -66.666, 0.8, 2.2, 1e-5})
+    EXPECT_EQ(roundToPrecision(v, 1e-12), v) << v;
 }
 
 TEST(NumericHelpers, IsINTUsesTheModelTolerance) {
