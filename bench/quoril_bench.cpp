@@ -11,7 +11,8 @@
 //              runs past the time limit plus a grace period, so a crash or a hang in one model
 //              is reported for it and the run goes on
 //   -x         also run the models through glpsol / clp / cbc when they are on the PATH and
-//              print our time over theirs
+//              print our time (reading and solving) over theirs (the program's wall time,
+//              counted only when its log shows a definite answer: "fail" otherwise)
 //   -s SEC     shift of the shifted geometric mean of the times (default 1)
 //   -v N       verbosity of the solver (default 1: critical messages only)
 //   --free     read *.mps files as free MPS
@@ -44,6 +45,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quoril.h"
@@ -77,7 +79,8 @@ struct Outcome {
   double objective = NAN;
   long long iterations = 0;
   long long nodes = 0;
-  double seconds = 0;
+  double seconds = 0;       // solve only
+  double read_seconds = 0;  // reading the file
   int read_failed = 0;
   int crash_signal = 0;  // child mode: the signal that ended the child
   int hung = 0;          // child mode: killed after the time limit and grace
@@ -241,6 +244,7 @@ std::string inflate_to_temp(const std::string &path, const char *suffix) {
 Outcome solve_here(const Model &m, const Options &opt) {
   Outcome out;
   lpmodel *lp = nullptr;
+  Clock::time_point read_start = Clock::now();
   if (is_lp_format(m.path)) {
     std::string plain = ends_with(m.path, ".gz") ? inflate_to_temp(m.path, ".lp") : m.path;
     if (!plain.empty()) lp = read_LP(plain.c_str(), opt.verbose, m.name.c_str());
@@ -249,6 +253,7 @@ Outcome solve_here(const Model &m, const Options &opt) {
     lp = opt.free_mps ? read_freeMPS(m.path.c_str(), opt.verbose)
                       : read_MPS(m.path.c_str(), opt.verbose);
   }
+  out.read_seconds = std::chrono::duration<double>(Clock::now() - read_start).count();
   if (!lp) {
     out.read_failed = 1;
     return out;
@@ -380,40 +385,82 @@ std::vector<std::string> external_args(const External &e, const std::string &fil
   return {e.path, file, "-sec", secs, "-solve", "-quit"};  // cbc
 }
 
-// Wall time of an external solver on the model; NaN when it failed, crashed or ran out of time.
-double run_external(const External &e, const std::string &plain_mps, const Options &opt) {
+// TRUE when the external solver's log shows that it ran to a definite answer (an optimum, or a
+// proof of infeasibility or unboundedness). The three programs exit with 0 also when they stop
+// on their time limit or give up, so the exit code alone does not tell a finished run.
+bool external_finished(const External &e, const std::string &log, bool mip) {
+  auto has = [&](const char *text) { return log.find(text) != std::string::npos; };
+  const std::string prog = e.program;
+  if (prog == "glpsol") {
+    if (has("TIME LIMIT EXCEEDED")) return false;
+    if (has("PROBLEM HAS NO PRIMAL FEASIBLE SOLUTION") || has("PROBLEM HAS NO DUAL FEASIBLE") ||
+        has("PROBLEM HAS UNBOUNDED SOLUTION"))
+      return true;
+    return mip ? has("INTEGER OPTIMAL SOLUTION FOUND") || has("PROBLEM HAS NO INTEGER FEASIBLE")
+               : has("OPTIMAL LP SOLUTION FOUND");
+  }
+  if (prog == "clp")
+    return has("\nOptimal objective") || has("\nPrimalInfeasible objective") ||
+           has("\nDualInfeasible objective");
+  // cbc: "Result - Optimal solution found", "Result - Problem proven infeasible", ...
+  return has("Result - ") && !has("Result - Stopped");
+}
+
+// Wall time of an external solver on the model, from its start to its exit; NaN when it failed,
+// crashed, ran out of time or stopped without a definite answer.
+double run_external(const External &e, const std::string &plain_mps, const Options &opt, bool mip) {
   std::vector<std::string> args = external_args(e, plain_mps, opt.time_limit);
+  char log_name[] = "/tmp/quoril_bench_log_XXXXXX";
+  int log_fd = mkstemp(log_name);
+  if (log_fd < 0) return NAN;
   Clock::time_point start = Clock::now();
   fflush(stdout);
   pid_t pid = fork();
-  if (pid < 0) return NAN;
+  if (pid < 0) {
+    close(log_fd);
+    unlink(log_name);
+    return NAN;
+  }
   if (pid == 0) {
+    dup2(log_fd, 1);
     int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
+    if (devnull >= 0) dup2(devnull, 2);
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(log_fd);
   double wait = opt.time_limit > 0 ? opt.time_limit + grace_seconds(opt.time_limit) : 0;
   int wstatus = 0;
+  bool killed = false;
   for (;;) {
     pid_t r = waitpid(pid, &wstatus, WNOHANG);
     if (r == pid) break;
-    if (r < 0 && errno != EINTR) return NAN;
+    if (r < 0 && errno != EINTR) {
+      killed = true;
+      break;
+    }
     if (wait > 0 && std::chrono::duration<double>(Clock::now() - start).count() > wait) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
-      return NAN;
+      killed = true;
+      break;
     }
-    usleep(2000);
+    usleep(1000);
   }
   double secs = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return NAN;
+  std::string log;
+  {
+    std::ifstream in(log_name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    log = "\n" + ss.str();  // a leading newline lets line starts be matched as "\n..."
+  }
+  unlink(log_name);
+  if (killed || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) return NAN;
+  if (!external_finished(e, log, mip)) return NAN;
   return secs;
 }
 
@@ -495,6 +542,7 @@ struct Summary {
 struct Ratio {
   double ours = 0, theirs = 0, log_sum = 0;
   int count = 0, failed = 0;
+  std::vector<std::pair<double, std::string>> per_model;  // (ours / theirs, model)
 };
 
 void usage() {
@@ -600,17 +648,21 @@ int main(int argc, char **argv) {
           printf(" %9s", "-");
           continue;
         }
-        double t = run_external(e, plain, opt);
+        double t = run_external(e, plain, opt, m.ref.mip);
         if (std::isnan(t) || t <= 0) {
           ratios[k].failed++;
           printf(" %9s", "fail");
           continue;
         }
-        double r = o.seconds / t;
-        ratios[k].ours += o.seconds;
+        // Their time runs from the program's start to its exit, reading included: ours
+        // counts reading and solving alike.
+        const double ours = o.read_seconds + o.seconds;
+        double r = ours / t;
+        ratios[k].ours += ours;
         ratios[k].theirs += t;
-        ratios[k].log_sum += std::log((o.seconds + opt.shift) / (t + opt.shift));
+        ratios[k].log_sum += std::log((ours + opt.shift) / (t + opt.shift));
         ratios[k].count++;
+        ratios[k].per_model.emplace_back(r, m.name);
         printf(" %9.2f", r);
       }
       if (!plain.empty()) unlink(plain.c_str());
@@ -651,6 +703,14 @@ int main(int argc, char **argv) {
         externals[k].program, r.count, r.ours, r.theirs, r.ours / r.theirs,
         std::exp(r.log_sum / r.count));
     if (r.failed) printf(" (%d failed or timed out)", r.failed);
+    printf("\n");
+    std::vector<std::pair<double, std::string>> worst = r.per_model;
+    std::sort(worst.begin(), worst.end(), [](const auto &a, const auto &b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    if (worst.size() > 5) worst.resize(5);
+    printf("%-12s slowest relative to %s:", "", externals[k].program);
+    for (const auto &w : worst) printf(" %s %.2f", w.second.c_str(), w.first);
     printf("\n");
   }
   return all.correct == all.judged ? 0 : 1;

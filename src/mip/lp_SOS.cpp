@@ -107,6 +107,16 @@ bool for_each_set_of(SOSgroup *group, int column, F fn) {
   return true;
 }
 
+// test(set) on set sosindex (1-based), or with sosindex 0 whether any set containing column
+// passes it.
+template <class Test>
+MYBOOL in_set_or_any(SOSgroup *group, int sosindex, int column, Test test) {
+  if (sosindex > 0) return test(group->sets[sosindex - 1]) ? TRUE : FALSE;
+  const bool none =
+      for_each_set_of(group, column, [&](int k) { return !test(group->sets[k - 1]); });
+  return none ? FALSE : TRUE;
+}
+
 // Renumbers the members and the active list of a set: newcolumn(old) gives
 // a member's new column, 0 to drop it. Weights move with their members. TRUE
 // when anything changed.
@@ -651,37 +661,20 @@ bool unmark_in(SOSrec *s, int column) {
 MYBOOL SOS_is_marked(SOSgroup *group, int sosindex, int column) {
   if (bad_index(group, sosindex, true, "SOS_is_marked: Invalid SOS index %d\n")) return FALSE;
   if (!has_set_kind(model_of(group), column)) return FALSE;
-  if (sosindex > 0) return is_marked_in(group->sets[sosindex - 1], column) ? TRUE : FALSE;
-  bool any = false;
-  for_each_set_of(group, column, [&](int k) {
-    any = is_marked_in(group->sets[k - 1], column);
-    return !any;
-  });
-  return any ? TRUE : FALSE;
+  return in_set_or_any(group, sosindex, column, [&](SOSrec *s) { return is_marked_in(s, column); });
 }
 
 MYBOOL SOS_is_active(SOSgroup *group, int sosindex, int column) {
   if (bad_index(group, sosindex, true, "SOS_is_active: Invalid SOS index %d\n")) return FALSE;
   if (!has_set_kind(model_of(group), column)) return FALSE;
-  if (sosindex > 0) return is_active_in(group->sets[sosindex - 1], column) ? TRUE : FALSE;
-  bool any = false;
-  for_each_set_of(group, column, [&](int k) {
-    any = is_active_in(group->sets[k - 1], column);
-    return !any;
-  });
-  return any ? TRUE : FALSE;
+  return in_set_or_any(group, sosindex, column, [&](SOSrec *s) { return is_active_in(s, column); });
 }
 
 MYBOOL SOS_is_full(SOSgroup *group, int sosindex, int column, MYBOOL activeonly) {
   if (bad_index(group, sosindex, true, "SOS_is_full: Invalid SOS index %d\n")) return FALSE;
   if (!has_set_kind(model_of(group), column)) return FALSE;
-  if (sosindex > 0) return is_full_in(group->sets[sosindex - 1], column, activeonly) ? TRUE : FALSE;
-  bool any = false;
-  for_each_set_of(group, column, [&](int k) {
-    any = is_full_in(group->sets[k - 1], column, activeonly);
-    return !any;
-  });
-  return any ? TRUE : FALSE;
+  return in_set_or_any(group, sosindex, column,
+                       [&](SOSrec *s) { return is_full_in(s, column, activeonly); });
 }
 
 MYBOOL SOS_can_activate(SOSgroup *group, int sosindex, int column) {

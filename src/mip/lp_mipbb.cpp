@@ -35,6 +35,8 @@ inline void release(lpmodel *lp, T **ptr) {
 constexpr int MAX_RELAXATIONS = 8;
 // A column branched on this often along one path is not chosen again.
 constexpr int MAX_BRANCHINGS_PER_PATH = 50;
+// Re-runs of a node LP whose optimal basis turned out primal infeasible.
+constexpr int MAX_RECHECKS = 2;
 
 inline bool is_infinite_value(const lpmodel *lp, REAL x) {
   return std::fabs(x) >= lp->infinity;
@@ -659,6 +661,31 @@ int antidegen_bit(int status) {
   }
 }
 
+// The basic values of the current basis lie within their bounds. Basic
+// values are measured from a finite lower bound (from 0 for an infinite
+// one); upbo holds ranges when upbo_zerobased is set. The tolerance is
+// relative to the bound range.
+bool basic_values_feasible(lpmodel *lp) {
+  const REAL inf = lp->infinity;
+  const REAL tol = std::max(10 * lp->epspivot, lp->epsb);
+  for (int i = 1; i <= lp->rows; i++) {
+    const int var = lp->basis_list[i];
+    if (var < 1 || var > lp->total) continue;
+    const REAL x = lp->rhs[i];
+    const REAL l = lp->lowbo[var], u = lp->upbo[var];
+    if (l > -inf) {
+      if (x < -tol) return false;
+      if (u < inf) {
+        const REAL range = lp->upbo_zerobased ? u : u - l;
+        if (x > range + tol * (1 + std::fabs(range))) return false;
+      }
+    } else if (u < inf && x > u + tol * (1 + std::fabs(u))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void impose_node_bounds(lpmodel *lp, bbnode *BB) {
   impose_bounds(lp, BB->upper_bounds, BB->lower_bounds);
   set_action(&lp->pending_actions, PENDING_REBASE | PENDING_RECOMPUTE);
@@ -682,11 +709,32 @@ int solve_LP(lpmodel *lp, bbnode *BB) {
   std::vector<bbnode *> relaxed;
   auto innermost = [&]() { return relaxed.empty() ? BB : relaxed.back(); };
   int restored = 0;
+  int rechecks = 0;  // re-runs on fresh factors after an infeasible "optimum"
   int status = SOLVE_RUNNING;
   for (int attempts = 0;; attempts++) {
     status = spx_run(lp);
     lp->bounds_relaxed = FALSE;
     lp->node_result = status;
+
+    // An optimum whose basic values break their bounds would pass for an
+    // improved solution or a valid node bound: run again from the same basis
+    // on fresh factors, and give the branch up when that does not help.
+    if (status == SOLVE_OPTIMAL && !basic_values_feasible(lp)) {
+      if (rechecks < MAX_RECHECKS) {
+        rechecks++;
+        report(lp, DETAILED,
+               "solve_LP: Optimal basis violates its bounds at node %.0f; solving again.\n",
+               (double)lp->total_nodes);
+        set_action(&lp->pending_actions, PENDING_REINVERT);
+        attempts--;
+        continue;
+      }
+      report(lp, NORMAL, "solve_LP: No primal feasible optimum at node %.0f.\n",
+             (double)lp->total_nodes);
+      status = SOLVE_NUMERIC_FAILURE;
+      lp->status = status;
+      lp->node_result = status;
+    }
 
     if (status == SOLVE_OPTIMAL && !relaxed.empty()) {
       if (lp->trace)
@@ -763,7 +811,9 @@ int solve_LP(lpmodel *lp, bbnode *BB) {
   } else {
     lp->pseudo_reference = lp->infinity;
     if (status == SOLVE_USER_ABORT || status == SOLVE_TIMEOUT) {
-      if (lp->solutioncount == 0 &&
+      // The point of an interrupted phase 2 is a usable result of an LP, but
+      // not of a search: it need not be integral, nor feasible at a node.
+      if (lp->solutioncount == 0 && MIP_count(lp) == 0 &&
           (lp->simplex_mode & (SIMPLEX_Phase2_PRIMAL | SIMPLEX_Phase2_DUAL)) != 0) {
         lp->solutioncount = 1;
         construct_solution(lp, nullptr);

@@ -43,17 +43,22 @@ lp_entry_fn entry(F *fn) {
   return reinterpret_cast<lp_entry_fn>(fn);
 }
 
+// Whether a capacity of `count` entries stays inside the int index range (every array of it
+// holds one entry more). FALSE, reported for `who` and with status -2, otherwise.
+bool within_index_range(lpmodel *lp, const char *who, long long count) {
+  if (count < INT_MAX) return true;
+  report(lp, CRITICAL, "%s: capacity of %lld entries exceeds the index range\n", who, count);
+  lp->status = SOLVE_NO_MEMORY;
+  return false;
+}
+
 // New capacity of a dimension: the matrix capacity + 1, and never below the
 // request itself. FALSE (reported, status -2) when it leaves the int range,
 // since every array then holds capacity + 1 entries.
 bool capacity_for(lpmodel *lp, const char *who, long long matcap, long long needed, int *cap) {
   long long c = matcap + 1;
   if (c < needed) c = needed;
-  if (c >= INT_MAX) {
-    report(lp, CRITICAL, "%s: capacity of %lld entries exceeds the index range\n", who, c);
-    lp->status = SOLVE_NO_MEMORY;
-    return false;
-  }
+  if (!within_index_range(lp, who, c)) return false;
   *cap = static_cast<int>(c);
   return true;
 }
@@ -71,18 +76,6 @@ void clear_combined(lpmodel *lp, int first, int last) {
     lp->is_lower[i] = TRUE;
     if (lp->scalars != nullptr) lp->scalars[i] = 1;
   }
-}
-
-// Dual values and sensitivity ranges over the combined index; they are
-// dropped whenever their length stops matching the model.
-void release_duals(lpmodel *lp) {
-  release(lp, &lp->duals);
-  release(lp, &lp->full_duals);
-  release(lp, &lp->dualsfrom);
-  release(lp, &lp->dualstill);
-  release(lp, &lp->objfrom);
-  release(lp, &lp->objtill);
-  release(lp, &lp->objfromvalue);
 }
 
 lpmodel *copy_lp_body(lpmodel *lp) {
@@ -187,6 +180,17 @@ lpmodel *copy_lp_body(lpmodel *lp) {
 }
 
 }  // namespace
+
+void release_dual_results(lpmodel *lp) {
+  release(lp, &lp->duals);
+  release(lp, &lp->full_duals);
+  release(lp, &lp->dualsfrom);
+  release(lp, &lp->dualstill);
+  release(lp, &lp->objfrom);
+  release(lp, &lp->objtill);
+  release(lp, &lp->objfromvalue);
+  lp->print_duals_ready = FALSE;
+}
 
 void fill_entry_tables(lpmodel *lp) {
   lp_entries &e = lp->api;
@@ -449,14 +453,9 @@ void fill_entry_tables(lpmodel *lp) {
 MYBOOL inc_rowcol_space(lpmodel *lp, int delta, MYBOOL isrows) {
   (void)isrows;
   if (delta <= 0) return TRUE;
-  if (lp->solve_count > 0) release_duals(lp);
+  if (lp->solve_count > 0) release_dual_results(lp);
   const long long newalloc = static_cast<long long>(lp->total_alloc) + delta;
-  if (newalloc >= INT_MAX) {
-    report(lp, CRITICAL, "inc_rowcol_space: capacity of %lld entries exceeds the index range\n",
-           newalloc);
-    lp->status = SOLVE_NO_MEMORY;
-    return FALSE;
-  }
+  if (!within_index_range(lp, "inc_rowcol_space", newalloc)) return FALSE;
   const bool first = lp->orig_upbo == nullptr;
   const int oldalloc = lp->total_alloc;
   const int size = static_cast<int>(newalloc) + 1;
@@ -587,12 +586,7 @@ MYBOOL inc_lag_space(lpmodel *lp, int deltarows, MYBOOL ignoreMAT) {
     return TRUE;
   }
   const long long newsize = static_cast<long long>(lp->Lrows) + deltarows + 1;
-  if (newsize >= INT_MAX) {
-    report(lp, CRITICAL, "inc_lag_space: capacity of %lld entries exceeds the index range\n",
-           newsize);
-    lp->status = SOLVE_NO_MEMORY;
-    return FALSE;
-  }
+  if (!within_index_range(lp, "inc_lag_space", newsize)) return FALSE;
   const bool first = lp->lag_rhs == nullptr;
   const int size = static_cast<int>(newsize);
   if (!allocREAL(lp, &lp->lag_rhs, size, ALLOC_RESIZE) ||
@@ -741,7 +735,7 @@ void delete_lp(lpmodel *lp) {
   partial_freeBlocks(&lp->column_blocks);
   multi_free(&lp->price_candidates);
   release(lp, &lp->reduced_cost_work);
-  release_duals(lp);
+  release_dual_results(lp);
   release(lp, &lp->drow);
   release(lp, &lp->nzdrow);
   release(lp, &lp->row_type);

@@ -11,24 +11,6 @@
 
 namespace {
 
-template <class T>
-void release(lpmodel *lp, T **ptr) {
-  if (*ptr != nullptr) allocFREE(lp, ptr);
-}
-
-// Dual values and sensitivity ranges are over the old combined index; they
-// lose their meaning as soon as columns move.
-void release_dual_results(lpmodel *lp) {
-  release(lp, &lp->duals);
-  release(lp, &lp->full_duals);
-  release(lp, &lp->dualsfrom);
-  release(lp, &lp->dualstill);
-  release(lp, &lp->objfrom);
-  release(lp, &lp->objtill);
-  release(lp, &lp->objfromvalue);
-  lp->print_duals_ready = FALSE;
-}
-
 // Moves entries first..last of a up by delta and fills the opened entries
 // first..first + delta - 1 with fill.
 template <class T>

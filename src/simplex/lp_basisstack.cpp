@@ -61,6 +61,13 @@ MYBOOL restore_basis(lpmodel *lp) {
            level->rows, level->total);
     return FALSE;
   }
+  // The factorization stays valid when the saved basis lists the same
+  // variables in the same positions as the factorized one: only the basic
+  // values need recomputing (the resting bounds may differ). This is the
+  // common case of a branch whose search made only bound flips.
+  const bool same_basis =
+      lp->invB != nullptr && !is_action(lp->pending_actions, PENDING_REINVERT) &&
+      std::memcmp(lp->basis_list + 1, level->var_basic + 1, sizeof(int) * lp->rows) == 0;
   std::memcpy(lp->basis_list, level->var_basic, sizeof(int) * (lp->rows + 1));
   for (int i = 1; i <= lp->total; i++) lp->is_basic[i] = FALSE;
   for (int i = 1; i <= lp->rows; i++) {
@@ -69,7 +76,8 @@ MYBOOL restore_basis(lpmodel *lp) {
   }
   for (int i = 0; i <= lp->total; i++)
     lp->is_lower[i] = packed_bit(level->is_lower, i) ? TRUE : FALSE;
-  set_action(&lp->pending_actions, PENDING_REBASE | PENDING_REINVERT);
+  set_action(&lp->pending_actions,
+             same_basis ? PENDING_REBASE | PENDING_RECOMPUTE : PENDING_REBASE | PENDING_REINVERT);
   return TRUE;
 }
 

@@ -496,6 +496,9 @@ int lin_solve(lpmodel *lp) {
   if (lp->bb_level > 1) return SOLVE_INFEASIBLE;
 
   lp->bb_limitOF = is_maxim(lp) ? lp->infinity : -lp->infinity;
+  // Every solve draws the same random sequence, so that solving a model
+  // twice gives the same path and the same result.
+  rand_restart(lp);
   int status = spx_solve(lp);
   if (get_Lrows(lp) > 0 && lp->lag_status == -1) {
     if (status != SOLVE_OPTIMAL)

@@ -203,6 +203,14 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
       }
     }
 
+    if (feasible && refactRecent(lp) != AUTOMATIC) {
+      // Primal feasibility is judged on basic values solved on fresh
+      // factors: refactorize, recompute and choose the leaving row again.
+      set_action(&lp->pending_actions, PENDING_REINVERT);
+      forceRefact = TRUE;
+      minit = 0;
+      goto refactorize;
+    }
     if (!feasible) {
       if (colnr == 0) {
         // No entering column for row rownr.

@@ -128,10 +128,14 @@ MYBOOL update_dual(lpmodel *lp, UpdateWork &work, int rownr, int colnr, REAL *pr
   const REAL c = w[leaving];
   const REAL entering = c / (alpha_r * alpha_r);
   w[colnr] = entering;
-  if (entering <= lp->epsmachine)
+  if (!(entering > lp->epsmachine) || !std::isfinite(entering)) {
     report(lp, DETAILED,
            "updatePricer: Invalid dual norm %g at entering index %d - iteration %.0f\n", entering,
            rownr, total_iterations(lp));
+    // A vanishing or overflowing norm would make the position's score
+    // meaningless (or infinite); it restarts from the unit reference weight.
+    w[colnr] = 1;
+  }
 
   for (int i = 1; i <= rows; i++) {
     if (i == rownr || alpha[i] == 0) continue;
@@ -192,11 +196,15 @@ MYBOOL update_primal(lpmodel *lp, UpdateWork &work, int rownr, int colnr, bool d
   const REAL sign = work.alpha[rownr] * gamma_q < 0 ? -1.0 : 1.0;
   const REAL c = w[colnr];
   const REAL leavingweight = c / (gamma_q * gamma_q);
-  w[leaving] = leavingweight;
-  if (leavingweight <= lp->epsmachine)
+  if (!(leavingweight > lp->epsmachine) || !std::isfinite(leavingweight))
     report(lp, DETAILED,
            "updatePricer: Invalid primal norm %g at leaving index %d - iteration %.0f\n",
            leavingweight, leaving, total_iterations(lp));
+  // Primal reference weights (Devex and steepest edge alike) are at least 1:
+  // w_j = 1 + |B^-1 a_j|^2 in the exact case. A smaller value, such as the
+  // 1e-28 a vanishing pivot row entry gives, would price the variable back in
+  // at once with an absurd score; it is reset to that floor.
+  w[leaving] = std::isfinite(leavingweight) ? std::max(leavingweight, 1.0) : 1.0;
 
   const int *nz = work.nzgamma;
   for (int n = 1; n <= nz[0]; n++) {

@@ -383,6 +383,19 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
 
   PrimalLoop loop(lp);
 
+  // A caller's "feasible" rests on basic values that may predate the last
+  // refactorization (a hand-over from the dual loop, for one). Phase 2 on an
+  // infeasible basis walks away from the bounds it should respect, so the
+  // claim is checked against values solved afresh; rows violated beyond the
+  // artificial tolerance get artificials as for any infeasible start.
+  if (primalfeasible) {
+    if (is_action(lp->pending_actions, PENDING_REINVERT))
+      invert(lp, TRUE, TRUE);
+    else if (is_action(lp->pending_actions, PENDING_RECOMPUTE))
+      recompute_solution(lp, BOUNDS_ZEROBASED);
+    if (!isPrimalFeasible(lp, lp->epspivot, nullptr)) primalfeasible = FALSE;
+  }
+
   // Phase 1 with artificials for an infeasible starting basis.
   if (!primalfeasible) {
     lp->simplex_mode = SIMPLEX_Phase1_PRIMAL;
@@ -509,6 +522,18 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
     }
 
     rownr = 0;
+    if (colnr == 0 && !skipPricing && refactRecent(lp) != AUTOMATIC) {
+      // Every verdict (optimal, unbounded, infeasible, end of phase 1) rests
+      // on values solved on fresh factors: refactorize, recompute the basic
+      // values and price again. A pass right after a refactorization takes
+      // the verdict.
+      lp->status = SOLVE_RUNNING;
+      lp->rejectpivot[0] = 0;
+      minit = 0;
+      set_action(&lp->pending_actions, PENDING_REINVERT);
+      forceRefact = TRUE;
+      goto refactorize;
+    }
     if (colnr == 0) {
       if (!skipPricing && lp->rejectpivot[0] > 0) {
         lp->status = SOLVE_UNBOUNDED;
@@ -619,6 +644,18 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
       }
       minit = 0;
       forceRefact = FALSE;
+      // A refactorization that repaired a singular basis swaps slacks in
+      // and moves the basic values; phase 2 must not go on from a point it
+      // no longer holds feasible. Small drift is left to the final check.
+      if (phaseDone && !isP1extra(lp) && lp->status == SOLVE_RUNNING &&
+          !isPrimalFeasible(lp, lp->epssolution, nullptr)) {
+        lp->status = SOLVE_LOST_FEASIBILITY;
+        if (lp->bb_totalnodes == 0)
+          report(lp, DETAILED,
+                 "primloop: Lost primal feasibility at iter  %10.0f: will try to recover.\n",
+                 total_iterations(lp));
+        break;
+      }
     }
   }
   return result;

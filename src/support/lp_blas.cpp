@@ -17,17 +17,25 @@ inline long long first_offset(int n, int inc) {
   return inc < 0 ? static_cast<long long>(1 - n) * inc : 0;
 }
 
+// Stores only where a pointer changes: every make_lp and every factorization instance comes
+// through here, and while no library is loaded the selection must stay free of writes so that
+// models solving in other threads read the pointers undisturbed.
+template <class F>
+void set_kernel(F &slot, F kernel) {
+  if (slot != kernel) slot = kernel;
+}
+
 void install_builtin() {
-  BLAS_dscal = my_dscal;
-  BLAS_dcopy = my_dcopy;
-  BLAS_daxpy = my_daxpy;
-  BLAS_dswap = my_dswap;
-  BLAS_ddot = my_ddot;
-  BLAS_idamax = my_idamax;
-  BLAS_idamin = my_idamin;
-  BLAS_dload = my_dload;
-  BLAS_dnormi = my_dnormi;
-  mustinitBLAS = FALSE;
+  set_kernel(BLAS_dscal, my_dscal);
+  set_kernel(BLAS_dcopy, my_dcopy);
+  set_kernel(BLAS_daxpy, my_daxpy);
+  set_kernel(BLAS_dswap, my_dswap);
+  set_kernel(BLAS_ddot, my_ddot);
+  set_kernel(BLAS_idamax, my_idamax);
+  set_kernel(BLAS_idamin, my_idamin);
+  set_kernel(BLAS_dload, my_dload);
+  set_kernel(BLAS_dnormi, my_dnormi);
+  set_kernel(mustinitBLAS, static_cast<MYBOOL>(FALSE));
 }
 
 void release_library() {
@@ -35,6 +43,25 @@ void release_library() {
     dlclose(hBLAS);
     hBLAS = nullptr;
   }
+}
+
+// 1-based position of the element of largest (or smallest) magnitude among n elements taken
+// every inc from x[0]: the first one wins ties, `beats(v, best)` says whether |v| replaces the
+// best so far. 0 when n or inc is not positive (as in the reference BLAS).
+template <class Beats>
+int extreme_magnitude(int n, const REAL *x, int inc, Beats beats) {
+  if (n <= 0 || inc <= 0) return 0;
+  int best = 1;
+  REAL bestval = std::fabs(x[0]);
+  long long ix = inc;
+  for (int i = 2; i <= n; i++, ix += inc) {
+    const REAL v = std::fabs(x[ix]);
+    if (beats(v, bestval)) {
+      best = i;
+      bestval = v;
+    }
+  }
+  return best;
 }
 
 template <class F>
@@ -127,37 +154,11 @@ void my_dload(int *n, REAL *da, REAL *dx, int *incx) {
 }
 
 int my_idamax(int *n, REAL *x, int *incx) {
-  const int nn = *n, inc = *incx;
-  if (nn <= 0 || inc <= 0) return 0;
-  if (nn == 1) return 1;
-  int best = 1;
-  REAL bestval = std::fabs(x[0]);
-  long long ix = inc;
-  for (int i = 2; i <= nn; i++, ix += inc) {
-    REAL v = std::fabs(x[ix]);
-    if (v > bestval) {
-      best = i;
-      bestval = v;
-    }
-  }
-  return best;
+  return extreme_magnitude(*n, x, *incx, [](REAL v, REAL best) { return v > best; });
 }
 
 int my_idamin(int *n, REAL *x, int *incx) {
-  const int nn = *n, inc = *incx;
-  if (nn <= 0 || inc <= 0) return 0;
-  if (nn == 1) return 1;
-  int best = 1;
-  REAL bestval = std::fabs(x[0]);
-  long long ix = inc;
-  for (int i = 2; i <= nn; i++, ix += inc) {
-    REAL v = std::fabs(x[ix]);
-    if (v < bestval) {
-      best = i;
-      bestval = v;
-    }
-  }
-  return best;
+  return extreme_magnitude(*n, x, *incx, [](REAL v, REAL best) { return v < best; });
 }
 
 REAL my_dnormi(int *n, REAL *x) {

@@ -1,7 +1,6 @@
 // lp_utils.cpp - allocation helpers, the work-vector pool and small numeric helpers.
 #include "support/lp_utils.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -113,9 +112,10 @@ REAL negate_plus_zero(REAL x) {
 // (rand_state, 0 = not seeded yet), started from a fixed seed: a solve's
 // random choices then depend only on the model and its options, and two
 // solves of the same model give the same result. Callers without a model
-// share one process-wide state with the same seed.
+// draw from a state of their own thread with the same seed, so that draws in
+// one thread never move the sequence another thread sees.
 constexpr std::uint64_t RAND_SEED = 0x2545F4914F6CDD1DULL;
-std::atomic<std::uint64_t> g_rand_state{RAND_SEED};
+thread_local std::uint64_t t_rand_state = RAND_SEED;
 
 std::uint64_t xorshift_step(std::uint64_t x) {
   x ^= x >> 12;
@@ -136,12 +136,8 @@ int rand_next15(lpmodel *lp) {
     lp->rand_state = state;
     return rand_output15(state);
   }
-  std::uint64_t old = g_rand_state.load(std::memory_order_relaxed);
-  std::uint64_t next;
-  do {
-    next = xorshift_step(old != 0 ? old : RAND_SEED);
-  } while (!g_rand_state.compare_exchange_weak(old, next, std::memory_order_relaxed));
-  return rand_output15(next);
+  t_rand_state = xorshift_step(t_rand_state);
+  return rand_output15(t_rand_state);
 }
 
 }  // namespace

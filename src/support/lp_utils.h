@@ -97,8 +97,9 @@ MYBOOL isINT(lpmodel *lp, REAL value);
 MYBOOL isOrigFixed(lpmodel *lp, int varno);
 // [l, u] becomes [-u, -l]; a zero bound becomes +0.
 void chsign_bounds(REAL *lobound, REAL *upbound);
-// Uniform value in [0, range] from the model's own generator (a process-wide
-// one when lp is null), started from a fixed seed so that solves repeat exactly.
+// Uniform value in [0, range] from the model's own generator (the calling
+// thread's own one when lp is null), started from a fixed seed so that solves
+// repeat exactly.
 REAL rand_uniform(lpmodel *lp, REAL range);
 // Starts the model's generator again from its fixed seed.
 void rand_restart(lpmodel *lp);

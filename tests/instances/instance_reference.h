@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quoril.h"
+#include "test_support.h"
 
 namespace instances {
 
@@ -20,7 +21,8 @@ namespace instances {
 struct Instance {
   std::string name;
   std::string path;  // folder/name.mps.gz
-  int nonzeros = 0;
+  int rows = 0, columns = 0, nonzeros = 0;
+  int integers = -1;  // -1 where the folder has no "integer columns" field
   bool expect_infeasible = false;
   bool mip = false;
   double objective = 0;
@@ -39,8 +41,8 @@ inline std::vector<Instance> load(const std::string &folder) {
   const std::string dir = std::string(QUORIL_DATA_DIR) + "/" + folder;
   std::ifstream in(dir + "/reference.tsv");
   std::string line;
-  int obj_field = -1, status_field = -1, nz_field = -1;
-  bool mip = false;
+  int obj_field = -1, status_field = -1, rows_field = -1, cols_field = -1, nz_field = -1;
+  int int_field = -1;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::vector<std::string> f = split_tabs(line);
@@ -49,16 +51,24 @@ inline std::vector<Instance> load(const std::string &folder) {
       for (size_t i = 0; i < f.size(); i++) {
         if (f[i].rfind("optimal objective", 0) == 0) obj_field = (int)i;
         if (f[i] == "expected status") status_field = (int)i;
+        if (f[i] == "rows") rows_field = (int)i;
+        if (f[i] == "columns") cols_field = (int)i;
         if (f[i] == "nonzeros") nz_field = (int)i;
-        if (f[i] == "integer columns") mip = true;
+        if (f[i] == "integer columns") int_field = (int)i;
       }
       continue;
     }
     Instance m;
     m.name = f[0];
-    m.path = dir + "/" + m.name + ".mps.gz";
-    m.mip = mip;
-    if (nz_field >= 0 && nz_field < (int)f.size()) m.nonzeros = std::stoi(f[nz_field]);
+    m.path = testsupport::data_model_path(folder, m.name);
+    m.mip = int_field >= 0;
+    auto count = [&](int field, int *to) {
+      if (field >= 0 && field < (int)f.size()) *to = std::stoi(f[field]);
+    };
+    count(rows_field, &m.rows);
+    count(cols_field, &m.columns);
+    count(nz_field, &m.nonzeros);
+    count(int_field, &m.integers);
     if (status_field >= 0 && status_field < (int)f.size())
       m.expect_infeasible = f[status_field] == "INFEASIBLE";
     else if (obj_field >= 0 && obj_field < (int)f.size())

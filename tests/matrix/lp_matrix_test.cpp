@@ -19,13 +19,11 @@
 #include "presolve/lp_presolve_undo.h"
 #include "support/lp_linklist.h"
 #include "support/lp_utils.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
 
 struct MatrixDeleter {
   void operator()(sparsematrix *m) const { mat_free(&m); }

@@ -4,20 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "model/lp_model.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
+using testsupport::Model;
 
 TEST(UndoLadder, LevelsRestoreAndDrop) {
-  std::unique_ptr<lpmodel, ModelDeleter> lp(make_lp(2, 4));
-  set_outputfile(lp.get(), "");
+  Model lp = testsupport::quiet_model(2, 4);
   std::vector<REAL> a = {0, 0, 0, 1, 2, 3, 4};  // combined index: rows 1..2, columns 3..6
   undoladder *ladder = createUndoLadder(lp.get(), 4, 2);
   ASSERT_NE(nullptr, ladder);
@@ -56,8 +53,7 @@ TEST(UndoLadder, LevelsRestoreAndDrop) {
 // values that do not round, infinities, and an index recorded twice in one
 // level (the oldest value wins).
 TEST(UndoLadder, RestoresExactValues) {
-  std::unique_ptr<lpmodel, ModelDeleter> lp(make_lp(1, 5));
-  set_outputfile(lp.get(), "");
+  Model lp = testsupport::quiet_model(1, 5);
   const std::vector<REAL> before = {0, 2, 0.0, 1e-15, 1.0 / 3.0, -1e30, 7};
   std::vector<REAL> a = before;
   undoladder *ladder = createUndoLadder(lp.get(), 0, 0);  // grows from nothing

@@ -15,13 +15,11 @@
 #include "model/lp_model.h"
 #include "support/lp_linklist.h"
 #include "support/lp_utils.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
 
 // Collects every reported message.
 struct Log {

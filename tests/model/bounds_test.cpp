@@ -11,19 +11,12 @@
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "support/lp_utils.h"
+#include "test_support.h"
 
 namespace {
 
-struct LpDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, LpDeleter>;
-
-Model make(int rows, int columns) {
-  Model lp(make_lp(rows, columns));
-  if (lp) set_outputfile(lp.get(), "");  // keep expected error messages quiet
-  return lp;
-}
+using testsupport::Model;
+using testsupport::quiet_model;
 
 const REAL kNaN = std::numeric_limits<REAL>::quiet_NaN();
 
@@ -61,7 +54,7 @@ TEST(Bounds, SettersStoreSnappedClampedAndFixedValues) {
       {"tiny bounds snap", 2, -1e-14, 1e-14, 0, 0},
   };
   for (const Case &c : cases) {
-    Model lp = make(2, 3);
+    Model lp = quiet_model(2, 3);
     const MYBOOL ok = c.op == 0   ? set_upbo(lp.get(), 2, c.a)
                       : c.op == 1 ? set_lowbo(lp.get(), 2, c.a)
                                   : set_bounds(lp.get(), 2, c.a, c.b);
@@ -73,7 +66,7 @@ TEST(Bounds, SettersStoreSnappedClampedAndFixedValues) {
 }
 
 TEST(Bounds, TighterModeOnlyTightensAndRejectsCrossingBounds) {
-  Model lp = make(0, 1);
+  Model lp = quiet_model(0, 1);
   ASSERT_TRUE(set_bounds(lp.get(), 1, 2, 5));
   set_bounds_tighter(lp.get(), TRUE);
   EXPECT_TRUE(set_upbo(lp.get(), 1, 10));  // looser: kept at 5
@@ -94,7 +87,7 @@ TEST(Bounds, TighterModeOnlyTightensAndRejectsCrossingBounds) {
 }
 
 TEST(Bounds, BadArgumentsFailAndLeaveTheModelAsItWas) {
-  Model lp = make(2, 3);
+  Model lp = quiet_model(2, 3);
   ASSERT_TRUE(set_bounds(lp.get(), 2, 1, 4));
   lp->pending_actions = 0;
   for (int col : {0, -1, 4}) {
@@ -128,7 +121,7 @@ TEST(Bounds, BadArgumentsFailAndLeaveTheModelAsItWas) {
 }
 
 TEST(Bounds, FreeAndNegativeColumns) {
-  Model lp = make(0, 3);
+  Model lp = quiet_model(0, 3);
   ASSERT_TRUE(set_unbounded(lp.get(), 1));
   ASSERT_TRUE(set_bounds(lp.get(), 2, -4, 0));
   ASSERT_TRUE(set_bounds(lp.get(), 3, -4, 1));
@@ -150,7 +143,7 @@ TEST(Bounds, FreeAndNegativeColumns) {
 // While scaling is in force the stored values are scaled, and every reader
 // gives the caller's values back.
 TEST(Bounds, ScaledModelReadsBackCallerValues) {
-  Model lp = make(2, 2);
+  Model lp = quiet_model(2, 2);
   force_scaling(lp.get(), 0.5, 4);
   ASSERT_TRUE(set_bounds(lp.get(), 1, -3, 7.25));
   ASSERT_TRUE(set_upbo(lp.get(), 2, 1e-3));
@@ -179,7 +172,7 @@ TEST(Bounds, ScaledModelReadsBackCallerValues) {
 // Column kinds and branching data.
 // ---------------------------------------------------------------------------
 TEST(Kinds, IntegerBinaryAndSemicontinuousKeepTheirCounts) {
-  Model lp = make(0, 3);
+  Model lp = quiet_model(0, 3);
   ASSERT_TRUE(set_int(lp.get(), 1, TRUE));
   ASSERT_TRUE(set_int(lp.get(), 1, TRUE));  // setting twice counts once
   EXPECT_EQ(lp->int_count, 1);
@@ -209,7 +202,7 @@ TEST(Kinds, IntegerBinaryAndSemicontinuousKeepTheirCounts) {
 }
 
 TEST(Kinds, IntegerColumnsLeaveColumnScalingWithoutScaleIntegers) {
-  Model lp = make(1, 2);
+  Model lp = quiet_model(1, 2);
   ASSERT_TRUE(set_upbo(lp.get(), 1, 8));
   set_scaling(lp.get(), SCALE_GEOMETRIC);
   force_scaling(lp.get(), 1, 4);
@@ -221,7 +214,7 @@ TEST(Kinds, IntegerColumnsLeaveColumnScalingWithoutScaleIntegers) {
 }
 
 TEST(Kinds, BranchingModesFallBackToTheModelDirection) {
-  Model lp = make(0, 3);
+  Model lp = quiet_model(0, 3);
   set_bb_floorfirst(lp.get(), BRANCH_CEILING);
   EXPECT_TRUE(set_var_branch(lp.get(), 1, BRANCH_DEFAULT));
   EXPECT_EQ(lp->bb_varbranch, nullptr);  // nothing stored for the default
@@ -237,7 +230,7 @@ TEST(Kinds, BranchingModesFallBackToTheModelDirection) {
 }
 
 TEST(Kinds, WeightsGiveAStableAscendingPriorityList) {
-  Model lp = make(0, 5);
+  Model lp = quiet_model(0, 5);
   EXPECT_EQ(get_var_priority(lp.get(), 4), 4);  // natural order without a list
   REAL weights[] = {3, 1, 2, 1, -5};
   ASSERT_TRUE(set_var_weights(lp.get(), weights));
@@ -259,7 +252,7 @@ TEST(Kinds, WeightsGiveAStableAscendingPriorityList) {
 // ---------------------------------------------------------------------------
 // Row 1: x + 2y <= 4, as stored by the matrix (LE rows are not negated).
 Model make_row_model() {
-  Model lp = make(1, 2);
+  Model lp = quiet_model(1, 2);
   set_constr_type(lp.get(), 1, LE);
   mat_setvalue(lp->matrix, 1, 1, 1, FALSE);
   mat_setvalue(lp->matrix, 1, 2, 2, FALSE);
@@ -338,7 +331,7 @@ TEST(RowTypes, TypeOnTheNextRowAppendsIt) {
 }
 
 TEST(RowTypes, TypeTextsAndCodes) {
-  Model lp = make(0, 0);
+  Model lp = quiet_model(0, 0);
   const char *texts[] = {"FR", "LE", "GE", "EQ"};
   for (int t = 0; t <= 3; t++) EXPECT_STREQ(get_str_constr_type(lp.get(), t), texts[t]);
   EXPECT_STREQ(get_str_constr_type(lp.get(), 4), "Error");
@@ -350,7 +343,7 @@ TEST(RowTypes, TypeTextsAndCodes) {
 }
 
 TEST(RightHandSides, ObjectiveConstantReadsBackInBothSenses) {
-  Model lp = make(1, 1);
+  Model lp = quiet_model(1, 1);
   ASSERT_TRUE(set_rh(lp.get(), 0, 10));
   EXPECT_EQ(lp->orig_rhs[0], -10);  // minimising: stored negated
   EXPECT_EQ(get_rh(lp.get(), 0), 10);
@@ -370,7 +363,7 @@ TEST(RightHandSides, ObjectiveConstantReadsBackInBothSenses) {
 }
 
 TEST(RightHandSides, VectorAndTextForms) {
-  Model lp = make(3, 1);
+  Model lp = quiet_model(3, 1);
   set_constr_type(lp.get(), 1, LE);
   set_constr_type(lp.get(), 2, GE);
   set_constr_type(lp.get(), 3, EQ);
@@ -413,7 +406,7 @@ TEST(Ranges, RangeTurnsRowsIntoEqualitiesAndEqualitiesIntoIntervals) {
       {"GE gets a range", GE, 5, 3, GE, 5, 8},  {"infinite range", LE, 5, 1e31, LE, -1e30, 5},
   };
   for (const Case &c : cases) {
-    Model lp = make(1, 1);
+    Model lp = quiet_model(1, 1);
     ASSERT_TRUE(set_constr_type(lp.get(), 1, c.type));
     ASSERT_TRUE(set_rh(lp.get(), 1, c.rh));
     ASSERT_TRUE(set_rh_range(lp.get(), 1, c.delta)) << c.what;
@@ -449,7 +442,7 @@ TEST(Ranges, IntervalEndsMoveOneEndAndKeepTheOther) {
       {"GE lower without range", GE, 5, 1e30, 1, -2, TRUE, -2, 1e30},
   };
   for (const Case &c : cases) {
-    Model lp = make(1, 1);
+    Model lp = quiet_model(1, 1);
     ASSERT_TRUE(set_constr_type(lp.get(), 1, c.type));
     ASSERT_TRUE(set_rh(lp.get(), 1, c.rh));
     if (c.range < 1e30) {
@@ -468,7 +461,7 @@ TEST(Ranges, IntervalEndsMoveOneEndAndKeepTheOther) {
 // Sense and infinity.
 // ---------------------------------------------------------------------------
 TEST(Sense, SwitchingNegatesTheObjectiveAndSwapsInfiniteLimits) {
-  Model lp = make(0, 2);
+  Model lp = quiet_model(0, 2);
   lp->orig_obj[1] = 3;  // minimise 3 x1
   lp->orig_obj[2] = 0;
   EXPECT_EQ(set_sense(lp.get(), TRUE), 6);
@@ -490,7 +483,7 @@ TEST(Sense, SwitchingNegatesTheObjectiveAndSwapsInfiniteLimits) {
 }
 
 TEST(Sense, InfinityFollowsEveryInfiniteBound) {
-  Model lp = make(1, 2);
+  Model lp = quiet_model(1, 2);
   ASSERT_TRUE(set_unbounded(lp.get(), 1));
   ASSERT_TRUE(set_bounds(lp.get(), 2, -5, 5));
   set_infinite(lp.get(), -1e20);
@@ -530,7 +523,7 @@ TEST(RowClass, ClassifiesByColumnKindsCoefficientsAndRightHandSide) {
       {"general REAL", LE, 7, {2, 1, 4}, 0, ROWCLASS_GeneralREAL},
   };
   for (const Case &c : cases) {
-    Model lp = make(1, 3);
+    Model lp = quiet_model(1, 3);
     ASSERT_TRUE(set_constr_type(lp.get(), 1, c.type));
     for (int j = 1; j <= 3; j++) {
       mat_setvalue(lp->matrix, 1, j, c.coef[j - 1], FALSE);
@@ -543,7 +536,7 @@ TEST(RowClass, ClassifiesByColumnKindsCoefficientsAndRightHandSide) {
     ASSERT_TRUE(set_rh(lp.get(), 1, c.rh));
     EXPECT_EQ(get_constr_class(lp.get(), 1), c.expected) << c.what;
   }
-  Model lp = make(1, 1);
+  Model lp = quiet_model(1, 1);
   EXPECT_EQ(get_constr_class(lp.get(), 1), ROWCLASS_GeneralREAL);  // empty row
   EXPECT_EQ(get_constr_class(lp.get(), 0), 0);
   EXPECT_EQ(get_constr_class(lp.get(), 2), 0);

@@ -17,31 +17,13 @@
 #include "model/lp_model.h"
 #include "presolve/lp_presolve_undo.h"
 #include "support/lp_utils.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-Model new_model(int rows, int columns) {
-  Model lp(make_lp(rows, columns));
-  if (lp) set_outputfile(lp.get(), "");
-  return lp;
-}
+using testsupport::kAddressSanitizer;
+using testsupport::Model;
+using testsupport::quiet_model;
 
 // Writes every entry each array must hold; under the address sanitizer an
 // undersized array fails here.
@@ -83,7 +65,7 @@ TEST(MakeLp, DimensionsAndInitialState) {
     int rows, columns;
   };
   for (const Case &c : {Case{0, 0}, Case{3, 4}, Case{1, 0}, Case{0, 7}, Case{250, 120}}) {
-    Model lp = new_model(c.rows, c.columns);
+    Model lp = quiet_model(c.rows, c.columns);
     ASSERT_TRUE(lp) << c.rows << "x" << c.columns;
     lpmodel *m = lp.get();
     EXPECT_EQ(get_Nrows(m), c.rows);
@@ -156,7 +138,7 @@ TEST(MakeLpDeathTest, FailedReservationGivesNull) {
 }
 
 TEST(Capacity, RequestsBeyondTheIndexRangeFailCleanly) {
-  Model lp = new_model(3, 4);
+  Model lp = quiet_model(3, 4);
   lpmodel *m = lp.get();
   set_verbose(m, NEUTRAL);
   for (int delta : {INT_MAX, INT_MAX - 3}) {
@@ -184,7 +166,7 @@ TEST(MakeLp, DeleteAndFreeAcceptNull) {
 }
 
 TEST(Lifecycle, NameVersionAndCounts) {
-  Model lp = new_model(2, 3);
+  Model lp = quiet_model(2, 3);
   EXPECT_TRUE(set_lp_name(lp.get(), "first"));
   EXPECT_STREQ(get_lp_name(lp.get()), "first");
   const std::string long_name(5000, 'n');
@@ -209,7 +191,7 @@ TEST(Capacity, GrowthKeepsCountsAndGivesNewEntriesTheirDefaults) {
   // growth leaves unset cannot pass as 0 by chance.
   mallopt(M_PERTURB, 0x5a);
 #endif
-  Model lp = new_model(3, 4);
+  Model lp = quiet_model(3, 4);
   lpmodel *m = lp.get();
   for (int i = 0; i <= m->total_alloc; i++) {
     m->incumbent[i] = 7;
@@ -267,7 +249,7 @@ TEST(Capacity, GrowthKeepsCountsAndGivesNewEntriesTheirDefaults) {
 }
 
 TEST(Capacity, OptionalColumnListsGrowWithTheirOwnDefaults) {
-  Model lp = new_model(1, 2);
+  Model lp = quiet_model(1, 2);
   lpmodel *m = lp.get();
   const int old = m->columns_alloc;
   ASSERT_TRUE(allocINT(m, &m->var_priority, old, ALLOC_CLEAR));
@@ -283,7 +265,7 @@ TEST(Capacity, OptionalColumnListsGrowWithTheirOwnDefaults) {
 }
 
 TEST(Capacity, GrowthAfterASolveDropsTheDualResults) {
-  Model lp = new_model(2, 2);
+  Model lp = quiet_model(2, 2);
   lpmodel *m = lp.get();
   ASSERT_TRUE(allocREAL(m, &m->duals, m->total_alloc + 1, ALLOC_CLEAR));
   ASSERT_TRUE(allocREAL(m, &m->dualsfrom, m->total_alloc + 1, ALLOC_CLEAR));
@@ -296,7 +278,7 @@ TEST(Capacity, GrowthAfterASolveDropsTheDualResults) {
 }
 
 TEST(Capacity, LagrangeanSpace) {
-  Model lp = new_model(2, 3);
+  Model lp = quiet_model(2, 3);
   lpmodel *m = lp.get();
   EXPECT_TRUE(inc_lag_space(m, 0, FALSE));
   EXPECT_EQ(get_Lrows(m), 0);
@@ -323,7 +305,7 @@ TEST(Capacity, LagrangeanSpace) {
 }
 
 TEST(Resize, GrowingReservesOnlyShrinkingDeletesTrailingRowsAndColumns) {
-  Model lp = new_model(4, 5);
+  Model lp = quiet_model(4, 5);
   lpmodel *m = lp.get();
   // Rows 2 and 4 equalities, columns 2 and 5 integer, distinct column bounds.
   m->row_type[2] = ROWTYPE_EQ;
@@ -372,7 +354,7 @@ TEST(Resize, GrowingReservesOnlyShrinkingDeletesTrailingRowsAndColumns) {
 }
 
 TEST(Resize, MemoptNeedsNonNegativeReserves) {
-  Model lp = new_model(3, 3);
+  Model lp = quiet_model(3, 3);
   EXPECT_TRUE(memopt_lp(lp.get(), 0, 0, 0));
   EXPECT_TRUE(memopt_lp(lp.get(), 5, 5, 5));
   EXPECT_FALSE(memopt_lp(lp.get(), -1, 0, 0));
@@ -384,7 +366,7 @@ TEST(Resize, MemoptNeedsNonNegativeReserves) {
 // A 2 x 3 model: row 1 LE with rhs 4, row 2 GE with rhs 1 and a range of 3,
 // integer column 2, semicontinuous column 3, objective 1 2 3 (caller form).
 Model build_source(bool maximise) {
-  Model lp = new_model(2, 3);
+  Model lp = quiet_model(2, 3);
   lpmodel *m = lp.get();
   if (maximise) set_maxim(m);
   m->row_type[1] = ROWTYPE_LE;
@@ -543,7 +525,7 @@ TEST(CopyLp, CarriesTheResultsOfASolvedSource) {
 }
 
 TEST(EntryTables, SlotsReachTheOperations) {
-  Model lp = new_model(3, 2);
+  Model lp = quiet_model(3, 2);
   const lp_entries &e = lp->api;
   EXPECT_EQ(e.make_lp, reinterpret_cast<lp_entry_fn>(&make_lp));
   EXPECT_EQ(e.delete_lp, reinterpret_cast<lp_entry_fn>(&delete_lp));

@@ -9,18 +9,14 @@
 
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
 
 Model new_model(int rows = 2, int columns = 3) {
-  Model lp(make_lp(rows, columns));
-  if (lp) set_outputfile(lp.get(), "");
-  return lp;
+  return testsupport::quiet_model(rows, columns);
 }
 
 void expect_defaults(lpmodel *lp) {
@@ -243,9 +239,7 @@ TEST(Options, PivotingRuleModeAndNames) {
 TEST(Options, PivotingMessageNamesTheRuleAtLevelFive) {
   Model lp = new_model();
   std::string log;
-  lp->writelog = [](lpmodel *, void *handle, char *buf) {
-    *static_cast<std::string *>(handle) += buf;
-  };
+  lp->writelog = testsupport::append_log;
   lp->loghandle = &log;
   set_pivoting(lp.get(), PRICER_DANTZIG);
   EXPECT_EQ(log, "");  // verbosity 4 suppresses it

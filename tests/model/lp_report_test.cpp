@@ -4,35 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/lp_model.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
+using testsupport::read_file;
 
-std::string temp_path(const char *tag) {
-  return std::string(QUORIL_TEST_BINARY_DIR) + "/lp_report_test_" + tag + ".txt";
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void collect(lpmodel *, void *handle, char *buf) {
-  *static_cast<std::string *>(handle) += buf;
+std::string temp_path(const std::string &tag) {
+  return testsupport::scratch_path("lp_report_test_", tag + ".txt");
 }
 
 TEST(Report, LevelsFilterBothTheLogAndTheStream) {
@@ -40,7 +25,7 @@ TEST(Report, LevelsFilterBothTheLogAndTheStream) {
   Model lp(make_lp(0, 0));
   ASSERT_TRUE(lp);
   std::string log;
-  lp->writelog = collect;
+  lp->writelog = testsupport::append_log;
   lp->loghandle = &log;
   ASSERT_TRUE(set_outputfile(lp.get(), path.c_str()));
 
@@ -68,7 +53,7 @@ TEST(Report, LongMessagesAreTruncatedForTheLogButWrittenWholeToTheStream) {
   const std::string path = temp_path("long");
   Model lp(make_lp(0, 0));
   std::string log;
-  lp->writelog = collect;
+  lp->writelog = testsupport::append_log;
   lp->loghandle = &log;
   ASSERT_TRUE(set_outputfile(lp.get(), path.c_str()));
   const std::string caller(3000, 'c');

@@ -8,26 +8,19 @@
 #include "model/lp_model.h"
 #include "model/lp_names.h"
 #include "support/lp_linklist.h"
+#include "test_support.h"
 
 namespace {
 
-struct LpDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, LpDeleter>;
-
-Model make(int rows, int columns) {
-  Model lp(make_lp(rows, columns));
-  if (lp) set_outputfile(lp.get(), "");
-  return lp;
-}
+using testsupport::Model;
+using testsupport::quiet_model;
 
 std::string str(const char *text) {
   return text == nullptr ? "(null)" : text;
 }
 
 TEST(Names, DefaultNamesWithoutStorage) {
-  Model lp = make(3, 2);
+  Model lp = quiet_model(3, 2);
   EXPECT_EQ(str(get_row_name(lp.get(), 3)), "R3");
   EXPECT_EQ(str(get_row_name(lp.get(), 0)), "R0");
   EXPECT_EQ(str(get_col_name(lp.get(), 2)), "C2");
@@ -38,7 +31,7 @@ TEST(Names, DefaultNamesWithoutStorage) {
 }
 
 TEST(Names, SetReadAndFindByName) {
-  Model lp = make(2, 2);
+  Model lp = quiet_model(2, 2);
   ASSERT_TRUE(set_row_name(lp.get(), 0, "cost"));
   ASSERT_TRUE(set_row_name(lp.get(), 2, "limit"));
   ASSERT_TRUE(set_col_name(lp.get(), 1, "x"));
@@ -70,7 +63,7 @@ TEST(Names, SetReadAndFindByName) {
 }
 
 TEST(Names, IndicesOutOfRangeFailAndTheNextIndexAppends) {
-  Model lp = make(2, 2);
+  Model lp = quiet_model(2, 2);
   EXPECT_FALSE(set_row_name(lp.get(), -1, "a"));
   EXPECT_FALSE(set_row_name(lp.get(), 4, "a"));
   EXPECT_FALSE(set_col_name(lp.get(), 0, "a"));
@@ -99,7 +92,7 @@ TEST(Names, IndicesOutOfRangeFailAndTheNextIndexAppends) {
 // A text given to two slots: each slot owns its own entry, so renaming or
 // deleting either one leaves the other readable and findable.
 TEST(Names, SharedNamesKeepOneEntryPerIndex) {
-  Model lp = make(3, 0);
+  Model lp = quiet_model(3, 0);
   ASSERT_TRUE(set_row_name(lp.get(), 1, "dup"));
   ASSERT_TRUE(set_row_name(lp.get(), 2, "dup"));
   EXPECT_EQ(str(get_row_name(lp.get(), 1)), "dup");
@@ -121,7 +114,7 @@ TEST(Names, SharedNamesKeepOneEntryPerIndex) {
 }
 
 TEST(Names, DeletionsShiftNamesAndKeepOriginalOnes) {
-  Model lp = make(5, 3);
+  Model lp = quiet_model(5, 3);
   const char *rows[] = {"a", "b", "c", "d", "e"};
   for (int i = 1; i <= 5; i++) ASSERT_TRUE(set_row_name(lp.get(), i, rows[i - 1]));
   ASSERT_TRUE(set_col_name(lp.get(), 2, "y"));
@@ -157,7 +150,7 @@ TEST(Names, DeletionsShiftNamesAndKeepOriginalOnes) {
 }
 
 TEST(Names, DeletionByMapKeepsTheSurvivorsInOrder) {
-  Model lp = make(4, 0);
+  Model lp = quiet_model(4, 0);
   const char *rows[] = {"a", "b", "c", "d"};
   for (int i = 1; i <= 4; i++) ASSERT_TRUE(set_row_name(lp.get(), i, rows[i - 1]));
   const MYBOOL keep[] = {FALSE, TRUE, FALSE, TRUE, FALSE};  // indexed 1..4
@@ -177,7 +170,7 @@ TEST(Names, DeletionByMapKeepsTheSurvivorsInOrder) {
 
 // Unnamed rows keep default names by their original numbers after deletions.
 TEST(Names, DefaultNamesFollowOriginalNumbers) {
-  Model lp = make(4, 1);
+  Model lp = quiet_model(4, 1);
   ASSERT_TRUE(set_col_name(lp.get(), 1, "x"));  // names in use: deletions start the maps
   ASSERT_TRUE(del_constraint(lp.get(), 1));
   EXPECT_EQ(str(get_row_name(lp.get(), 1)), "R2");
@@ -185,7 +178,7 @@ TEST(Names, DefaultNamesFollowOriginalNumbers) {
 }
 
 TEST(Names, ManyNamesSurviveTableGrowth) {
-  Model lp = make(0, 0);
+  Model lp = quiet_model(0, 0);
   const int n = 12000;  // beyond the first bucket count
   for (int j = 1; j <= n; j++)
     ASSERT_TRUE(set_col_name(lp.get(), j, ("v" + std::to_string(j)).c_str())) << j;

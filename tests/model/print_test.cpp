@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,23 +13,15 @@
 #include "model/lp_report_print.h"
 #include "support/lp_utils.h"
 #include "support/mmio.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
+using testsupport::read_file;
 
 std::string temp_path(const std::string &tag) {
-  return std::string(QUORIL_TEST_BINARY_DIR) + "/print_test_" + tag + ".txt";
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return testsupport::scratch_path("print_test_", tag + ".txt");
 }
 
 // What `print` writes to the model's report stream (a temporary file).
@@ -41,10 +31,6 @@ std::string capture(lpmodel *lp, const std::function<void()> &print) {
   print();
   EXPECT_TRUE(set_outputfile(lp, ""));  // closes the file
   return read_file(path);
-}
-
-void collect(lpmodel *, void *handle, char *buf) {
-  *static_cast<std::string *>(handle) += buf;
 }
 
 int open_descriptors() {
@@ -244,7 +230,7 @@ TEST(Print, WithoutAReportStreamNothingIsWritten) {
   Model lp = small_model();
   set_results(lp.get(), {12, 4, 3, 3, 3, 0, 1.5});
   std::string log;
-  put_logfunc(lp.get(), collect, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   ASSERT_TRUE(set_outputfile(lp.get(), ""));
   print_lp(lp.get());
   print_solution(lp.get(), 1);
@@ -283,7 +269,7 @@ TEST(Print, LongNamesAreWrittenWhole) {
   // The extended report goes through the routing: the stream gets every line
   // whole, the log callback each line cut to the routing's 511 characters.
   std::string log;
-  put_logfunc(lp.get(), collect, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   set_verbose(lp.get(), NORMAL);
   const std::string ext = capture(lp.get(), [&] { REPORT_extended(lp.get()); });
   EXPECT_NE(ext.find("  " + longcol + "            0           0           3       1e+30\n"),
@@ -354,7 +340,7 @@ TEST(ReportModelinfo, SizesSetsAndConstraintClasses) {
 TEST(Trace, IndentationByDepth) {
   Model lp(make_lp(0, 0));
   std::string log;
-  put_logfunc(lp.get(), collect, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   set_verbose(lp.get(), NEUTRAL);  // trace lines are level 0
   set_outputfile(lp.get(), "");
   struct Case {
@@ -386,7 +372,7 @@ TEST(Trace, IndentationByDepth) {
 TEST(Trace, LongMessagesAreCutNotOverrun) {
   Model lp(make_lp(0, 0));
   std::string log;
-  put_logfunc(lp.get(), collect, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   set_debug(lp.get(), TRUE);
   const std::string text(5000, 'm');
   const std::string out = capture(lp.get(), [&] { debug_print(lp.get(), "%s|", text.c_str()); });

@@ -15,13 +15,11 @@
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "scale/lp_scale.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
 
 // Collects every message routed through report().
 struct MessageLog {

@@ -12,6 +12,7 @@
 #include "quoril.h"
 #include "support/lp_linklist.h"
 #include "support/lp_utils.h"
+#include "test_support.h"
 
 namespace {
 
@@ -210,8 +211,7 @@ TEST(PresolveDriver, PresolvedSolveReadsBackByOriginalIndex) {
 TEST(PresolveStatus, SetStatusReportsInfeasibleAndUnbounded) {
   lpmodel *lp = small_model();
   std::string log;
-  put_logfunc(
-      lp, [](lpmodel *, void *h, char *text) { *static_cast<std::string *>(h) += text; }, &log);
+  put_logfunc(lp, testsupport::append_log, &log);
   set_outputfile(lp, "");
   set_verbose(lp, NORMAL);
   presolverec *ps = presolve_init(lp);

@@ -13,13 +13,11 @@
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "support/lp_utils.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
 
 // A model stated in caller units, kept beside the model to compare with.
 // Rows are less-or-equal rows (stored with their own sign), minimising.

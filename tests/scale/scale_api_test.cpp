@@ -8,13 +8,11 @@
 
 #include "model/lp_model.h"
 #include "scale/lp_scale.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
 
 // Everything a caller can read back, through the API readers.
 struct Snapshot {

@@ -286,3 +286,37 @@ TEST(PriceWeights, FormWeightsCopiesOrSolves) {
 }
 
 }  // namespace
+
+// A weight that the update would leave vanishing (here from a vanishing
+// reference weight of the pivot's partner) restarts from the unit weight:
+// the variable changing sides must not be priced with an absurd score.
+TEST(PriceWeights, VanishingUpdatedWeightIsReset) {
+  struct Case {
+    const char *what;
+    MYBOOL isdual;
+    int rule;
+  };
+  const Case cases[] = {
+      {"primal Devex", FALSE, PRICER_DEVEX},
+      {"primal steepest edge", FALSE, PRICER_STEEPESTEDGE},
+      {"dual Devex", TRUE, PRICER_DEVEX},
+      {"dual steepest edge", TRUE, PRICER_STEEPESTEDGE},
+  };
+  for (const Case &c : cases) {
+    BasisModel t(true);
+    set_pivoting(t.lp, c.rule);
+    ASSERT_TRUE(invert(t.lp, TRUE, TRUE));
+    ASSERT_TRUE(restartPricer(t.lp, c.isdual));
+    const int r = 2, q = 5;
+    const int p = t.lp->basis_list[r];
+    std::vector<double> pcol(t.m + 1, 0.0);
+    fsolve(t.lp, q, pcol.data(), nullptr, 0, 1.0, FALSE);
+    // The weight carried across the pivot: the entering column's (primal)
+    // or the leaving position's (dual).
+    t.lp->price_weights[c.isdual ? p : q] = 1e-300;
+    updatePricer(t.lp, r, q, pcol.data(), nullptr, nullptr);
+    const REAL moved = t.lp->price_weights[c.isdual ? q : p];
+    EXPECT_GE(moved, 1.0) << c.what;
+    EXPECT_TRUE(std::isfinite(moved)) << c.what;
+  }
+}

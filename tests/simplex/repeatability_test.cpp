@@ -184,7 +184,7 @@ TEST(Repeatability, EveryModelHasItsOwnRandomSequence) {
   ASSERT_NE(b, nullptr);
   std::vector<REAL> first;
   for (int k = 0; k < 8; k++) first.push_back(rand_uniform(a, 1.0));
-  for (int k = 0; k < 5; k++) rand_uniform(nullptr, 1.0);  // the shared generator
+  for (int k = 0; k < 5; k++) rand_uniform(nullptr, 1.0);  // the thread's generator
   std::vector<REAL> second;
   for (int k = 0; k < 8; k++) second.push_back(rand_uniform(b, 1.0));
   EXPECT_EQ(first, second);

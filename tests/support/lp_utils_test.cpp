@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/lp_model.h"
+#include "test_support.h"
 
 namespace {
 
@@ -22,23 +23,11 @@ struct LoggedModel {
   LoggedModel() {
     lp->verbosity = 6;
     lp->loghandle = &log;
-    lp->writelog = [](lpmodel *, void *handle, char *buf) {
-      *static_cast<std::string *>(handle) += buf;
-    };
+    lp->writelog = testsupport::append_log;
   }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testsupport::kAddressSanitizer;
 
 TEST(AllocHelpers, ModesFillResizeAndClear) {
   REAL *v = nullptr;

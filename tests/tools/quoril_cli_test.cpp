@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 #ifdef QUORIL_CLI_PATH
 
@@ -24,12 +25,8 @@ struct CliRun {
   std::string out, err;
 };
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::read_file;
+using testsupport::write_file;
 
 std::string quote(const std::string &arg) {
   std::string q = "'";
@@ -53,13 +50,9 @@ CliRun run_cli(const std::vector<std::string> &args, const std::string &stdin_fi
   CliRun r;
   const int status = std::system(cmd.c_str());
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = slurp(scratch("stdout.txt"));
-  r.err = slurp(scratch("stderr.txt"));
+  r.out = read_file(scratch("stdout.txt"));
+  r.err = read_file(scratch("stderr.txt"));
   return r;
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // The value printed after "Value of objective function:"; NaN when absent.
@@ -207,8 +200,8 @@ TEST_F(QuorilCli, ConvertsBetweenFormatsToTheSameModel) {
     const CliRun r2 =
         run_cli({"-p", "--write-free-mps", scratch("via_lp.mps"), scratch("converted.lp")});
     ASSERT_EQ(r2.exit_code, 0) << r2.err;
-    EXPECT_EQ(model_tokens(slurp(scratch("direct.mps"))),
-              model_tokens(slurp(scratch("via_lp.mps"))));
+    EXPECT_EQ(model_tokens(read_file(scratch("direct.mps"))),
+              model_tokens(read_file(scratch("via_lp.mps"))));
     // And the free MPS reads back and solves to the objective of the source.
     const CliRun a = run_cli({"-o", c.source});
     const CliRun b = run_cli({"-o", "--free-mps", scratch("via_lp.mps")});
@@ -306,7 +299,7 @@ TEST_F(QuorilCli, ParameterFilesCarryTheSettings) {
       run_cli({"-p", "--pricing", "steepestedge", "--price-mode", "partial", "--epsel", "1e-11",
                "--bb-floor", "ceiling", "--write-params", first, "--params-section", "Tuned", lp});
   ASSERT_EQ(w.exit_code, 0) << w.err;
-  const std::string text = slurp(first);
+  const std::string text = read_file(first);
   for (const char *line : {"[Tuned]", "pivoting=PRICER_STEEPESTEDGE + PRICE_PARTIAL", "epsel=1e-11",
                            "bb_floorfirst=BRANCH_CEILING"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
@@ -314,7 +307,7 @@ TEST_F(QuorilCli, ParameterFilesCarryTheSettings) {
   const CliRun rw = run_cli({"-p", "--read-params", first, "--params-section", "TUNED",
                              "--write-params", second, "--params-section", "Tuned", lp});
   ASSERT_EQ(rw.exit_code, 0) << rw.err;
-  EXPECT_EQ(slurp(second), text);
+  EXPECT_EQ(read_file(second), text);
   // A section the file does not have leaves the defaults in force.
   const CliRun other = run_cli({"-o", "--read-params", first, "--params-section", "Other", lp});
   EXPECT_EQ(other.exit_code, 0) << other.err;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "io/gz_stream.h"
 #include "io/lp/lp_parser.h"
 #include "io/lp/lp_scanner.h"
 #include "io/lp/yacc_read.h"
@@ -24,15 +25,8 @@ int stream_read(void *handle, char *buffer, int capacity) {
   return static_cast<int>(n);
 }
 
-// Decompressing read; zlib reports damaged or truncated data as -1.
-int gz_read(void *handle, char *buffer, int capacity) {
-  return gzread(static_cast<gzFile>(handle), buffer, static_cast<unsigned>(capacity));
-}
-
-bool ends_with_gz(const char *name) {
-  const size_t n = std::strlen(name);
-  return n >= 3 && std::strcmp(name + n - 3, ".gz") == 0;
-}
+using quoril::io::gz_read;
+using quoril::io::is_gz_name;
 
 void report_plain(const MessageSink &sink, int verbose, const char *text) {
   if (verbose < CRITICAL) return;
@@ -74,7 +68,7 @@ lpmodel *read_lp_file(lpmodel *lp, const char *filename, int verbose, const char
     report_plain(sink, verbose, "read_LP: no file name given\n");
     return nullptr;
   }
-  if (ends_with_gz(filename)) {
+  if (is_gz_name(filename)) {
     gzFile gz = gzopen(filename, "rb");
     if (gz == nullptr) {
       report_plain(sink, verbose, "read_LP: cannot open the file\n");

@@ -114,16 +114,14 @@ class Matcher {
     return true;
   }
 
-  size_t ws_run(size_t k) {
+  // Number of characters from k on that are in the class `in`.
+  size_t run_of(size_t k, bool (*in)(int)) {
     size_t j = k;
-    while (is_ws(peek(j))) j++;
+    while (in(peek(j))) j++;
     return j - k;
   }
-  size_t blank_run(size_t k) {
-    size_t j = k;
-    while (is_blank(peek(j))) j++;
-    return j - k;
-  }
+  size_t ws_run(size_t k) { return run_of(k, is_ws); }
+  size_t blank_run(size_t k) { return run_of(k, is_blank); }
 
   // Rules 6 and 7: one of the words, blanks or tabs, ":".
   size_t keyword_colon(const char *const *words) {
@@ -137,11 +135,7 @@ class Matcher {
     return best;
   }
 
-  size_t digits(size_t k) {
-    size_t j = k;
-    while (is_digit(peek(j))) j++;
-    return j - k;
-  }
+  size_t digits(size_t k) { return run_of(k, is_digit); }
 
   // Length of an exponent part ("e", optional sign, digits) at k, or 0.
   size_t exponent(size_t k) {

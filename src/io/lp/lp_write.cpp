@@ -29,6 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "io/gz_stream.h"
 #include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
 #include "model/lp_bounds.h"
@@ -467,17 +468,8 @@ MYBOOL guarded_write(lpmodel *lp, void *handle, lp_write_fn write) {
   }
 }
 
-int gz_write_text(void *handle, char *text) {
-  const size_t n = std::strlen(text);
-  if (n == 0) return 1;
-  return gzwrite(static_cast<gzFile>(handle), text, static_cast<unsigned>(n)) ==
-         static_cast<int>(n);
-}
-
-bool ends_with_gz(const char *name) {
-  const size_t n = std::strlen(name);
-  return n >= 3 && std::strcmp(name + n - 3, ".gz") == 0;
-}
+using quoril::io::gz_write_text;
+using quoril::io::is_gz_name;
 
 }  // namespace
 
@@ -569,7 +561,7 @@ MYBOOL LP_writehandle(lpmodel *lp, FILE *output) {
 MYBOOL LP_writefile(lpmodel *lp, const char *filename) {
   if (lp == nullptr || filename == nullptr) return FALSE;
   if (!writable(lp)) return FALSE;
-  if (ends_with_gz(filename)) {
+  if (is_gz_name(filename)) {
     gzFile gz = gzopen(filename, "wb");
     if (gz == nullptr) return FALSE;
     const MYBOOL ok = guarded_write(lp, gz, gz_write_text);

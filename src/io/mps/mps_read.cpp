@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "io/gz_stream.h"
 #include "io/mps/lp_mps.h"
 #include "model/lp_lib.h"
 
@@ -527,15 +528,8 @@ bool read_all(Reader &r, void *userhandle, int (*read_modeldata)(void *, char *,
   return add_pending_sets(r);
 }
 
-// Line reading from a file opened with zlib (compressed or plain).
-int gz_read_line(void *handle, char *buffer, int size) {
-  return gzgets(static_cast<gzFile>(handle), buffer, size) != nullptr;
-}
-
-bool ends_with_gz(const char *name) {
-  const size_t n = std::strlen(name);
-  return n >= 3 && std::strcmp(name + n - 3, ".gz") == 0;
-}
+using quoril::io::gz_read_line;
+using quoril::io::is_gz_name;
 
 }  // namespace
 
@@ -586,7 +580,7 @@ MYBOOL MPS_readhandle(lpmodel **newlp, FILE *filehandle, int typeMPS, int verbos
 
 MYBOOL MPS_readfile(lpmodel **newlp, const char *filename, int typeMPS, int verbose) {
   if (filename == nullptr || newlp == nullptr) return FALSE;
-  if (ends_with_gz(filename)) {
+  if (is_gz_name(filename)) {
     gzFile gz = gzopen(filename, "rb");
     if (gz == nullptr) return FALSE;
     const MYBOOL ok = MPS_readex(newlp, gz, gz_read_line, typeMPS, verbose);

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "io/gz_stream.h"
 #include "io/mps/lp_mps.h"
 #include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
@@ -349,14 +350,8 @@ bool write_model(Writer &w) {
   return w.ok;
 }
 
-int gz_write_text(void *handle, char *text) {
-  return gzputs(static_cast<gzFile>(handle), text) >= 0;
-}
-
-bool ends_with_gz(const char *name) {
-  const size_t n = std::strlen(name);
-  return n >= 3 && std::strcmp(name + n - 3, ".gz") == 0;
-}
+using quoril::io::gz_write_text;
+using quoril::io::is_gz_name;
 
 }  // namespace
 
@@ -397,7 +392,7 @@ MYBOOL MPS_writehandle(lpmodel *lp, int typeMPS, FILE *output) {
 
 MYBOOL MPS_writefile(lpmodel *lp, int typeMPS, const char *filename) {
   if (lp == nullptr || filename == nullptr) return FALSE;
-  if (ends_with_gz(filename)) {
+  if (is_gz_name(filename)) {
     gzFile gz = gzopen(filename, "wb");
     if (gz == nullptr) return FALSE;
     const MYBOOL ok = MPS_writefileex(lp, typeMPS, gz, gz_write_text);

@@ -17,6 +17,7 @@
 #include "factor/lusol/lusol.h"
 #include "matrix/lp_matrix.h"
 #include "model/lp_lib.h"
+#include "test_support.h"
 
 namespace {
 
@@ -59,10 +60,6 @@ int frozen_set_basisvar(lpmodel *, int pos, int) {
   return pos;
 }
 
-void capture_log(lpmodel *, void *handle, char *text) {
-  static_cast<std::string *>(handle)->append(text);
-}
-
 struct Model {
   lpmodel *lp;
   std::string log;
@@ -81,7 +78,7 @@ struct Model {
     set_obj_in_basis(lp, FALSE);
     lp->internal.get_basiscolumn = reinterpret_cast<lp_entry_fn>(&test_get_basiscolumn);
     lp->api.set_basisvar = reinterpret_cast<lp_entry_fn>(&test_set_basisvar);
-    lp->writelog = capture_log;
+    lp->writelog = testsupport::append_log;
     lp->loghandle = &log;
     lp->verbosity = FULL;
   }

@@ -13,13 +13,11 @@
 #include "mip/lp_SOS.h"
 #include "model/lp_model.h"
 #include "quoril.h"
+#include "test_support.h"
 
 namespace lptest {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
+using testsupport::Model;
 
 // Memory source handed out in chunks of at most `chunk` bytes.
 struct Source {

@@ -7,23 +7,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../mps/mps_test_util.h"
+#include "instances/instance_reference.h"
 #include "lp_test_util.h"
 
 namespace {
 
 using lptest::Model;
 
-int append_text(void *handle, char *text) {
-  static_cast<std::string *>(handle)->append(text);
-  return 1;
-}
+using testsupport::append_text;
 
 // The model as LP text; empty when the writer failed.
 std::string lp_text(lpmodel *lp, bool *ok = nullptr) {
@@ -223,10 +219,6 @@ TEST(LpWrite, FeatureLinesAndRoundTrip) {
   }
 }
 
-void collect_log(lpmodel *, void *handle, char *text) {
-  static_cast<std::string *>(handle)->append(text);
-}
-
 // Nothing is cut: a 600-character name and a row of 200 terms (some 2000
 // characters) come back whole.
 TEST(LpWrite, LongNamesAndRowsAreNotCut) {
@@ -246,7 +238,7 @@ TEST(LpWrite, LongNamesAndRowsAreNotCut) {
 TEST(LpWrite, RefusalsAndFailures) {
   Model lp = make_model(2);
   std::string log;
-  put_logfunc(lp.get(), collect_log, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   add_row(lp.get(), {{1, 1}, {2, 1}}, LE, 4);
 
   // Row-entry mode: refused before anything is written.
@@ -326,54 +318,17 @@ bool names_kept(lpmodel *lp, bool isrow) {
   return true;
 }
 
-struct DataModel {
-  std::string path;
-  int nonzeros = 0;
-};
-
-std::vector<DataModel> data_models(const std::string &folder) {
-  std::vector<DataModel> models;
-  std::ifstream in(std::string(QUORIL_DATA_DIR) + "/" + folder + "/reference.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name;
-    int rows = 0, columns = 0;
-    DataModel m;
-    fields >> name >> rows >> columns >> m.nonzeros;
-    m.path = std::string(QUORIL_DATA_DIR) + "/" + folder + "/" + name + ".mps.gz";
-    if (fields) models.push_back(m);
-  }
-  return models;
-}
-
-bool sanitized_build() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 // Every benchmark model, read from MPS, written as LP text and read back.
 // Under the sanitizers the largest ones are left out unless
 // QUORIL_MPS_ALL_MODELS is set.
 TEST(LpWrite, DataModelsRoundTrip) {
-  const bool skip_large = sanitized_build() && std::getenv("QUORIL_MPS_ALL_MODELS") == nullptr;
   for (const char *folder : {"netlib", "infeasible", "miplib3"}) {
-    const std::vector<DataModel> models = data_models(folder);
+    const std::vector<instances::Instance> models = instances::load(folder);
     ASSERT_FALSE(models.empty()) << "no reference.tsv in " << QUORIL_DATA_DIR << "/" << folder;
-    for (const DataModel &m : models) {
-      if (skip_large && m.nonzeros > 20000) continue;
+    for (const instances::Instance &m : models) {
+      if (testsupport::skip_large_model(m.nonzeros)) continue;
       SCOPED_TRACE(m.path);
       Model lp(read_MPS(m.path.c_str(), CRITICAL));
       ASSERT_NE(lp, nullptr);

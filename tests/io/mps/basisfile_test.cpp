@@ -4,33 +4,21 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/lp_model.h"
 #include "quoril.h"
+#include "test_support.h"
 
 namespace {
 
-struct Deleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, Deleter>;
+using testsupport::Model;
+using testsupport::read_file;
+using testsupport::write_file;
 
 std::string temp_path(const std::string &tag) {
-  return std::string(QUORIL_TEST_BINARY_DIR) + "/basisfile_" + tag + ".bas";
-}
-std::string slurp(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void spit(const std::string &path, const std::string &text) {
-  std::ofstream(path) << text;
+  return testsupport::scratch_path("basisfile_", tag + ".bas");
 }
 
 // min -x - y  s.t.  r1: x + y <= 4,  r2: x - y >= -2,  x <= 3;  named "demo".
@@ -55,11 +43,6 @@ std::vector<int> flags(lpmodel *lp) {
     f.push_back(lp->is_basic[k] ? 2 : static_cast<int>(lp->is_lower[k]));
   return f;
 }
-
-struct Log {
-  std::string text;
-  static void take(lpmodel *, void *h, char *buf) { static_cast<Log *>(h)->text += buf; }
-};
 
 TEST(BasisFile, WrittenLayout) {
   struct Case {
@@ -90,7 +73,7 @@ TEST(BasisFile, WrittenLayout) {
     ASSERT_TRUE(set_basis(lp.get(), c.basis.data(), TRUE));
     const std::string path = temp_path("layout");
     ASSERT_TRUE(MPS_writeBAS(lp.get(), c.form, path.c_str()));
-    EXPECT_EQ(slurp(path), c.text);
+    EXPECT_EQ(read_file(path), c.text);
 
     // Read back over the slack basis: the same flags.
     const std::vector<int> before = flags(lp.get());
@@ -109,11 +92,10 @@ TEST(BasisFile, WrittenLayout) {
 // the model and solve again. Measured: afiro 22 iterations, then 0; adlittle
 // 89 / 0; blend 96 / 0; share2b 105 / 0; israel 187 / 0 (both forms).
 TEST(BasisFile, NetlibRestartFromWrittenBasis) {
-  const std::string dir = std::string(QUORIL_DATA_DIR) + "/netlib/";
   for (const char *name : {"afiro", "adlittle", "blend", "share2b", "israel"}) {
     for (int form : {1, 2}) {
       SCOPED_TRACE(std::string(name) + " form " + std::to_string(form));
-      const std::string file = dir + name + ".mps.gz";
+      const std::string file = testsupport::data_model_path("netlib", name);
       Model lp(read_MPS(file.c_str(), NEUTRAL));
       ASSERT_NE(lp, nullptr);
       ASSERT_EQ(solve(lp.get()), SOLVE_OPTIMAL);
@@ -151,7 +133,7 @@ TEST(BasisFile, DefaultNamesAndLongNamesReadBack) {
     ASSERT_TRUE(set_basis(lp.get(), basis, TRUE));
     const std::string path = temp_path("names");
     ASSERT_TRUE(MPS_writeBAS(lp.get(), form, path.c_str()));
-    const std::string text = slurp(path);
+    const std::string text = read_file(path);
     EXPECT_NE(text.find(" XU C1        R1\n"), std::string::npos) << text;
     EXPECT_NE(text.find(form == 1 ? " XL C2        lim\n" : " XL a_long_column_name  lim\n"),
               std::string::npos)
@@ -176,17 +158,17 @@ TEST(BasisFile, DefaultNamesFollowTheIndexMaps) {
   ASSERT_EQ(solve(lp.get()), SOLVE_OPTIMAL);
   const std::string path = temp_path("maps");
   ASSERT_TRUE(write_basis(lp.get(), path.c_str()));
-  const std::string text = slurp(path);
+  const std::string text = read_file(path);
   EXPECT_EQ(text.find("R1"), std::string::npos) << text;  // original row 1 is gone
   const std::vector<int> before = flags(lp.get());
   default_basis(lp.get());
   ASSERT_TRUE(read_basis(lp.get(), path.c_str(), nullptr));
   EXPECT_EQ(flags(lp.get()), before);
 
-  spit(path, "NAME\n XU x         R1\nENDATA\n");
+  write_file(path, "NAME\n XU x         R1\nENDATA\n");
   EXPECT_FALSE(read_basis(lp.get(), path.c_str(), nullptr));
   EXPECT_EQ(flags(lp.get()), before);
-  spit(path, "NAME\n XU x         R3\nENDATA\n");  // original row 3 is current row 2
+  write_file(path, "NAME\n XU x         R3\nENDATA\n");  // original row 3 is current row 2
   ASSERT_TRUE(read_basis(lp.get(), path.c_str(), nullptr));
   EXPECT_TRUE(lp->is_basic[lp->rows + 1]);
   EXPECT_FALSE(lp->is_basic[2]);
@@ -221,10 +203,10 @@ TEST(BasisFile, MalformedFilesLeaveTheBasisAlone) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Model lp = small_model();
-    Log log;
+    std::string log;
     set_outputfile(lp.get(), "");
     set_verbose(lp.get(), IMPORTANT);
-    put_logfunc(lp.get(), Log::take, &log);
+    put_logfunc(lp.get(), testsupport::append_log, &log);
     set_rh_range(lp.get(), 1, 10);
     const int basis[] = {0, 4, 2, 1, -3};
     ASSERT_TRUE(set_basis(lp.get(), basis, TRUE));
@@ -233,9 +215,9 @@ TEST(BasisFile, MalformedFilesLeaveTheBasisAlone) {
     const std::vector<int> list(lp->basis_list, lp->basis_list + 3);
 
     const std::string path = temp_path("bad");
-    spit(path, c.text);
+    write_file(path, c.text);
     EXPECT_FALSE(read_basis(lp.get(), path.c_str(), nullptr));
-    EXPECT_NE(log.text.find(c.message), std::string::npos) << log.text;
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
     EXPECT_EQ(flags(lp.get()), before);
     EXPECT_EQ(std::vector<int>(lp->basis_list, lp->basis_list + 3), list);
     EXPECT_TRUE(lp->basis_valid);
@@ -250,33 +232,33 @@ TEST(BasisFile, MalformedFilesLeaveTheBasisAlone) {
 
 TEST(BasisFile, FormsFilesAndReportedLines) {
   Model lp = small_model();
-  Log log;
+  std::string log;
   set_outputfile(lp.get(), "");
   set_verbose(lp.get(), FULL);
-  put_logfunc(lp.get(), Log::take, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   const std::string path = temp_path("forms");
   EXPECT_FALSE(MPS_writeBAS(lp.get(), 3, path.c_str()));
-  EXPECT_NE(log.text.find("MPS_writeBAS: unrecognized MPS name type.\n"), std::string::npos);
+  EXPECT_NE(log.find("MPS_writeBAS: unrecognized MPS name type.\n"), std::string::npos);
   EXPECT_FALSE(MPS_readBAS(lp.get(), 0, path.c_str(), nullptr));
-  EXPECT_NE(log.text.find("MPS_readBAS: unrecognized MPS line type.\n"), std::string::npos);
+  EXPECT_NE(log.find("MPS_readBAS: unrecognized MPS line type.\n"), std::string::npos);
 
-  log.text.clear();
+  log.clear();
   EXPECT_FALSE(read_basis(lp.get(), (path + ".missing").c_str(), nullptr));
   EXPECT_FALSE(read_basis(lp.get(), nullptr, nullptr));
   EXPECT_FALSE(write_basis(lp.get(), "/nonexistent-dir/x.bas"));
-  EXPECT_EQ(log.text, "");  // files that cannot be opened fail quietly
+  EXPECT_EQ(log, "");  // files that cannot be opened fail quietly
 
   // Comments, blank lines and a NAME text that fills a whole line: the info
   // copy is trimmed and never longer than a line.
   const std::string title(490, 't');
-  spit(path, "* a comment\n\nNAME   " + title + "   \r\n XU C1        R1\nENDATA\n");
+  write_file(path, "* a comment\n\nNAME   " + title + "   \r\n XU C1        R1\nENDATA\n");
   char info[512];
   ASSERT_TRUE(read_basis(lp.get(), path.c_str(), info));
   EXPECT_EQ(std::string(info), title);
-  EXPECT_NE(log.text.find("Comment on line 1: * a comment\n"), std::string::npos);
-  EXPECT_NE(log.text.find("Comment on line 2: \n"), std::string::npos);
-  EXPECT_NE(log.text.find("Line      4:  XU C1        R1\n"), std::string::npos);
-  EXPECT_NE(log.text.find("Finished reading BAS file\n"), std::string::npos);
+  EXPECT_NE(log.find("Comment on line 1: * a comment\n"), std::string::npos);
+  EXPECT_NE(log.find("Comment on line 2: \n"), std::string::npos);
+  EXPECT_NE(log.find("Line      4:  XU C1        R1\n"), std::string::npos);
+  EXPECT_NE(log.find("Finished reading BAS file\n"), std::string::npos);
   EXPECT_TRUE(lp->is_basic[lp->rows + 1]);
   EXPECT_FALSE(lp->is_basic[1]);
   std::remove(path.c_str());

@@ -1,40 +1,14 @@
 // mps_data_test.cpp - the benchmark models: read from their .gz files, round trips in both forms.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "instances/instance_reference.h"
 #include "mps_test_util.h"
 
 namespace {
-
-struct Reference {
-  std::string folder, name;
-  int rows = 0, columns = 0, nonzeros = 0;
-  int integers = -1;  // MIPLIB 3 only
-};
-
-// The rows of <folder>/reference.tsv: name, rows, columns, non-zeros, then
-// for MIPLIB 3 the integer column count.
-std::vector<Reference> load_references(const std::string &folder) {
-  std::vector<Reference> refs;
-  std::ifstream in(std::string(QUORIL_DATA_DIR) + "/" + folder + "/reference.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    Reference r;
-    r.folder = folder;
-    fields >> r.name >> r.rows >> r.columns >> r.nonzeros;
-    if (folder == "miplib3") fields >> r.integers;
-    if (fields) refs.push_back(r);
-  }
-  return refs;
-}
 
 // Some fixed-form names hold blanks ("   1" in d6cube); the free form cannot
 // write them and uses generated names for that dimension.
@@ -51,31 +25,14 @@ int count_integers(lpmodel *lp) {
   return n;
 }
 
-// Under the sanitizers the largest models are left out unless
-// QUORIL_MPS_ALL_MODELS is set: the whole set then takes minutes.
-bool skip_large(const Reference &r) {
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  constexpr bool sanitized = true;
-#else
-  constexpr bool sanitized = false;
-#endif
-#else
-  constexpr bool sanitized = false;
-#endif
-  return sanitized && std::getenv("QUORIL_MPS_ALL_MODELS") == nullptr && r.nonzeros > 20000;
-}
-
 void check_folder(const std::string &folder) {
-  const std::vector<Reference> refs = load_references(folder);
+  // Under the sanitizers the largest models are left out unless QUORIL_MPS_ALL_MODELS is set.
+  const std::vector<instances::Instance> refs = instances::load(folder);
   ASSERT_FALSE(refs.empty()) << "no reference.tsv in " << QUORIL_DATA_DIR << "/" << folder;
-  for (const Reference &r : refs) {
-    if (skip_large(r)) continue;
+  for (const instances::Instance &r : refs) {
+    if (testsupport::skip_large_model(r.nonzeros)) continue;
     SCOPED_TRACE(folder + "/" + r.name);
-    const std::string path = std::string(QUORIL_DATA_DIR) + "/" + folder + "/" + r.name + ".mps.gz";
-    lpmodel *lp = read_MPS(path.c_str(), CRITICAL);
+    lpmodel *lp = read_MPS(r.path.c_str(), CRITICAL);
     ASSERT_NE(lp, nullptr);
     EXPECT_EQ(get_Nrows(lp), r.rows);
     EXPECT_EQ(get_Ncolumns(lp), r.columns);

@@ -13,6 +13,7 @@
 #include "mip/lp_SOS.h"
 #include "model/lp_model.h"
 #include "quoril.h"
+#include "test_support.h"
 
 namespace mpstest {
 
@@ -36,14 +37,8 @@ inline int read_text_line(void *handle, char *buf, int maxlen) {
   return 1;
 }
 
-inline int append_text(void *handle, char *text) {
-  static_cast<std::string *>(handle)->append(text);
-  return 1;
-}
-
-inline void collect_log(lpmodel *, void *handle, char *buf) {
-  static_cast<std::string *>(handle)->append(buf);
-}
+using testsupport::append_log;
+using testsupport::append_text;
 
 // Reads `text` in the given form into a new model, with every message of
 // level <= verbose appended to *log. Null when the read failed.
@@ -53,7 +48,7 @@ inline lpmodel *read_text(const std::string &text, int form, std::string *log = 
   if (lp == nullptr) return nullptr;
   set_outputfile(lp, "");
   static std::string ignored;
-  lp->writelog = collect_log;
+  lp->writelog = append_log;
   lp->loghandle = log != nullptr ? log : &ignored;
   TextSource src{&text};
   if (!MPS_readex(&lp, &src, read_text_line, form, verbose)) {

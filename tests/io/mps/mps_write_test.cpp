@@ -286,7 +286,7 @@ TEST(MpsWrite, FixedFormRoundsOnlyWhatItsFieldCannotHold) {
   add_row(lp, {}, {}, LE, 1.0 / 3, "r");
   add_col(lp, {0.1, 1234.56789012345}, {0, 1}, "x");  // the objective coefficient fits
   std::string log;
-  lp->writelog = mpstest::collect_log;
+  lp->writelog = testsupport::append_log;
   lp->loghandle = &log;
   set_verbose(lp, NORMAL);
   lpmodel *back = read_text(write_text(lp, 1), 1);
@@ -326,7 +326,7 @@ TEST(MpsWrite, StreamFormLeavesTheReportStreamAlone) {
 TEST(MpsWrite, RefusesRowEntryModeUnknownFormsAndFailingOutput) {
   lpmodel *lp = small_model();
   std::string log;
-  lp->writelog = mpstest::collect_log;
+  lp->writelog = testsupport::append_log;
   lp->loghandle = &log;
   set_verbose(lp, IMPORTANT);
   bool ok = true;

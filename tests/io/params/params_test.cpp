@@ -4,49 +4,31 @@
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "io/params/lp_params.h"
 #include "model/lp_model.h"
 #include "quoril.h"
+#include "test_support.h"
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(lpmodel *lp) const { delete_lp(lp); }
-};
-using Model = std::unique_ptr<lpmodel, ModelDeleter>;
-
-void collect_log(lpmodel *, void *handle, char *text) {
-  static_cast<std::string *>(handle)->append(text);
-}
+using testsupport::Model;
+using testsupport::read_file;
+using testsupport::write_file;
 
 // A fresh model whose messages land in *log.
 Model fresh(std::string *log = nullptr) {
   Model lp(make_lp(0, 0));
   set_outputfile(lp.get(), "");
-  if (log != nullptr) put_logfunc(lp.get(), collect_log, log);
+  if (log != nullptr) put_logfunc(lp.get(), testsupport::append_log, log);
   return lp;
 }
 
 std::string path_of(const std::string &name) {
-  return std::string(QUORIL_TEST_BINARY_DIR) + "/params_test_" + name;
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testsupport::scratch_path("params_test_", name);
 }
 
 // Every key of the table with a value other than its default, and how to
@@ -189,7 +171,7 @@ TEST(Params, WrittenText) {
 
   // Bits that no value name covers cannot be written: said so, not hidden.
   std::string log;
-  put_logfunc(lp.get(), collect_log, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   set_verbose(lp.get(), NORMAL);
   set_anti_degen(lp.get(), ANTIDEGEN_STALLING | 1024);
   ASSERT_TRUE(write_params(lp.get(), path.c_str(), nullptr));
@@ -326,7 +308,7 @@ TEST(Params, UsersFileIsKept) {
   write_file(blocked + "/keep", "x");
   const std::string before = read_file(file);
   std::string log;
-  put_logfunc(lp.get(), collect_log, &log);
+  put_logfunc(lp.get(), testsupport::append_log, &log);
   EXPECT_FALSE(write_params(lp.get(), file.c_str(), "-h Other"));
   EXPECT_EQ(read_file(file), before);
   EXPECT_NE(log.find("write_params: Cannot rename"), std::string::npos);
