@@ -26,6 +26,11 @@ namespace {
 constexpr int ITER_MINOR = 2;        // performiteration's result after a bound flip
 constexpr int MAX_REJECTED = 10;     // rejected-pivot list capacity (entries 1..10)
 constexpr int MINOR_RECOMPUTE = 60;  // bound flips tolerated before a fresh basic solve
+// Rows rejected in one call for want of a usable pivot, without proving the
+// model infeasible, before the primal simplex takes over. Each pivot clears
+// the rejected list, so without this limit one unusable row could be
+// rejected again after every pivot elsewhere.
+constexpr int MAX_UNPROVEN = 50;
 
 inline double total_iterations(const lpmodel *lp) {
   return (double)(lp->total_iter + lp->current_iter);
@@ -53,14 +58,72 @@ bool dual_bound_passed(lpmodel *lp) {
   return -sigma * d < lp->epsb;
 }
 
+// The basic variable at position rownr violates one of its bounds and the
+// whole row of B^-1 [I A] shows that no point within the bounds of the
+// nonbasic variables can mend it. Row rownr states x_r = beta_r - sum a_rj x_j
+// for every solution of the rows, so x_r can rise (fall) at most by the sum of
+// |a_rj| x range_j over the nonbasic j whose move away from their bound helps:
+// at its lower bound a variable may rise to its upper one, at its upper bound
+// fall to its lower one; an infinite range, or a free variable, helps with
+// any nonzero entry and spoils the proof. Fixed variables cannot move (the
+// product skips them). Entries count down to machine precision relative to
+// the row's largest entry, far below any pivot tolerance: a row whose only
+// helpful entries are too small to pivot on is not a proof. The proof holds
+// when that largest movement falls short of the violation by more than the
+// feasibility tolerance. Works on the current factors (fresh ones make it
+// exact to rounding); work is a combined vector, nzwork its index list.
+bool row_proves_infeasible(lpmodel *lp, int rownr, REAL *work, int *nzwork) {
+  if (rownr < 1 || rownr > lp->rows) return false;
+  const REAL beta = lp->rhs[rownr];
+  const REAL upper = lp->upbo[lp->basis_list[rownr]];
+  REAL w = 0, violation = 0;  // w = +1: x_r must rise, -1: must fall
+  if (beta < 0) {
+    w = 1;
+    violation = -beta;
+  } else if (upper < lp->infinity && beta > upper) {
+    w = -1;
+    violation = beta - upper;
+  } else {
+    return false;
+  }
+  const REAL tolerance = std::max(lp->epsb, lp->epsd) * (1 + std::fabs(beta));
+  if (violation <= tolerance) return false;
+
+  // The whole row, unrounded, whatever the partial-pricing block.
+  const int saved = lp->piv_strategy;
+  lp->piv_strategy |= PRICE_FULLSCAN;
+  const int count = bsolve_xA2(lp, nullptr, rownr, work, 0, nzwork, 0, nullptr, 0, nullptr, 0);
+  lp->piv_strategy = saved;
+  if (count < 0) return false;
+
+  REAL rowmax = 0;
+  for (int k = 1; k <= nzwork[0]; k++) rowmax = std::max(rowmax, std::fabs(work[nzwork[k]]));
+  const REAL cutoff = lp->epsmachine * rowmax;
+  REAL reach = 0;
+  for (int k = 1; k <= nzwork[0]; k++) {
+    const int j = nzwork[k];
+    if (lp->is_basic[j]) continue;
+    const REAL a = work[j];
+    if (std::fabs(a) <= cutoff) continue;
+    const REAL range = lp->upbo[j];
+    const bool free = j > lp->rows && lp->lowbo[j] <= -lp->infinity;
+    const REAL kval = w * a * (lp->is_lower[j] ? 1 : -1);  // negative: the move helps
+    if (free || (range >= lp->infinity && kval < 0)) return false;
+    if (kval < 0) reach += -kval * range;
+  }
+  return reach < violation - tolerance;
+}
+
 // Vectors and state of one dualloop call; the destructor is the loop's only
 // exit path: the stall monitor is detached (restoring the pivoting word it
 // saved), an offset still in force is removed and every vector released.
 struct DualLoop {
   lpmodel *lp;
-  REAL *prow = nullptr;  // total + 1: the pivot row of the leaving position
-  int *nzprow = nullptr; // total + 1: its index list
-  REAL *pcol = nullptr;  // rows + 1: the entering column B^-1 a_q
+  REAL *prow = nullptr;      // total + 1: the pivot row of the leaving position
+  int *nzprow = nullptr;     // total + 1: its index list
+  REAL *pcol = nullptr;      // rows + 1: the entering column B^-1 a_q
+  REAL *proofrow = nullptr;  // total + 1, on demand: a row checked as an infeasibility proof
+  int *proofnz = nullptr;    // total + 1: its index list
   bool monitor_owned = false;
   bool in_offset = false;
 
@@ -77,13 +140,27 @@ struct DualLoop {
     if (prow != nullptr) allocFREE(lp, &prow);
     if (nzprow != nullptr) allocFREE(lp, &nzprow);
     if (pcol != nullptr) allocFREE(lp, &pcol);
+    if (proofrow != nullptr) allocFREE(lp, &proofrow);
+    if (proofnz != nullptr) allocFREE(lp, &proofnz);
+  }
+
+  // Row rownr proves the model infeasible (false also when the work vectors
+  // cannot be had: no proof then).
+  bool proves_infeasible(int rownr) {
+    if ((proofrow == nullptr && !allocREAL(lp, &proofrow, lp->total + 1, ALLOC_CLEAR)) ||
+        (proofnz == nullptr && !allocINT(lp, &proofnz, lp->total + 1, ALLOC_CLEAR)))
+      return false;
+    return row_proves_infeasible(lp, rownr, proofrow, proofnz);
   }
 };
 
 }  // namespace
 
-MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL dualoffset) {
-  (void)dualinfeasibles;  // callers pass null
+namespace {
+
+// The dual simplex proper. Sets *handover when it stops on rows it can
+// neither pivot on nor prove infeasible; the status is then still running.
+MYBOOL run_dual(lpmodel *lp, MYBOOL dualfeasible, REAL dualoffset, bool *handover) {
   if (lp->trace)
     report(lp, DETAILED, "Entered dual simplex algorithm with feasibility %s.\n",
            dualfeasible ? "TRUE" : "FALSE");
@@ -131,6 +208,7 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
   int minit = 0;       // kind of the last iteration: 0 major, 2 bound flip
   int minitcount = 0;  // bound flips since the basic values were last solved afresh
   int stallres = 1;
+  int unproven = 0;  // rows rejected without a pivot and without a proof
   MYBOOL forceRefact = FALSE;
   bool checkStall = true;
   LREAL theta = 0;
@@ -139,8 +217,8 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
 
   while (lp->status == SOLVE_RUNNING && !simplex_userabort(lp, -1)) {
     if (checkStall) {
-      stallres = stallMonitor_check(lp, rownr, colnr, lastnr, minit, (MYBOOL)!loop.in_offset,
-                                    &forceoutEQ);
+      stallres =
+          stallMonitor_check(lp, rownr, colnr, lastnr, minit, (MYBOOL)!loop.in_offset, &forceoutEQ);
       if (stallres == 0) break;
     }
     checkStall = true;
@@ -164,10 +242,26 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
     bool feasible = false;  // no leaving row: the basis is primal feasible
     if (rownr == 0) {
       if (lp->rejectpivot[0] > 0) {
+        // Every other row is feasible; the rejected ones had no usable
+        // pivot. Only a rejected row that proves it on fresh factors makes
+        // the model infeasible; otherwise the primal simplex decides.
+        if (!refactRecent(lp)) {
+          set_action(&lp->pending_actions, PENDING_REINVERT);
+          forceRefact = TRUE;
+          minit = 0;
+          goto refactorize;
+        }
+        bool proven = false;
+        for (int k = 1; k <= lp->rejectpivot[0] && !proven; k++)
+          proven = loop.proves_infeasible(lp->rejectpivot[k]);
+        lp->rejectpivot[0] = 0;
+        if (!proven) {
+          *handover = true;
+          break;
+        }
         lp->status = SOLVE_INFEASIBLE;
         if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
           report(lp, DETAILED, "The model is primal infeasible.\n");
-        lp->rejectpivot[0] = 0;
         result = FALSE;
         break;
       }
@@ -219,13 +313,18 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
           forceRefact = TRUE;
           goto refactorize;
         }
-        // On fresh factors a row violated by more than the pivot tolerance
-        // without an eligible entry proves the model infeasible. Trying other
-        // rows only helps near the tolerance: the list is cleared by every
-        // pivot, so away from it the retries go on as long as pivots on
-        // other rows succeed, and can end in a numerical failure.
-        if (xviolated >= lp->epspivot) lp->rejectpivot[0] = MAX_REJECTED;
-        if (lp->rejectpivot[0] < MAX_REJECTED) {
+        // On fresh factors. The ratio test skips entries below the pivot
+        // tolerance, so an empty choice alone proves nothing: the whole row
+        // must show that the violation cannot be mended.
+        if (loop.proves_infeasible(rownr)) {
+          lp->status = SOLVE_INFEASIBLE;
+          if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
+            report(lp, DETAILED, "The model is primal infeasible.\n");
+          lp->rejectpivot[0] = 0;
+          result = FALSE;
+          break;
+        }
+        if (lp->rejectpivot[0] < MAX_REJECTED && ++unproven <= MAX_UNPROVEN) {
           lp->status = SOLVE_RUNNING;
           lp->rejectpivot[++lp->rejectpivot[0]] = rownr;
           if (lp->bb_totalnodes == 0)
@@ -244,10 +343,10 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
           lp->status = SOLVE_OPTIMAL;
           break;
         }
-        lp->status = SOLVE_INFEASIBLE;
-        if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
-          report(lp, DETAILED, "The model is primal infeasible.\n");
-        result = FALSE;
+        // Rows that cannot be pivoted on and prove nothing: the primal
+        // simplex decides.
+        lp->rejectpivot[0] = 0;
+        *handover = true;
         break;
       }
 
@@ -288,16 +387,14 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
       } else {
         set_action(&lp->pending_actions, PENDING_ITERATE);
         lp->rejectpivot[0] = 0;
-        if (!lp->obj_in_basis)
-          pcol[0] = lp->is_lower[colnr] ? lp->drow[colnr] : -lp->drow[colnr];
+        if (!lp->obj_in_basis) pcol[0] = lp->is_lower[colnr] ? lp->drow[colnr] : -lp->drow[colnr];
         lp->bfp->bfp_prepareupdate(lp, rownr, colnr, pcol);
         // The pivot as the entering column gives it against the pivot row:
         // a large disagreement shows a loss of accuracy.
         const REAL p = pcol[rownr];
         if ((lp->improve & IMPROVE_THETAGAP) != 0 && !refactRecent(lp)) {
           const REAL q = std::fabs(prow[colnr]);
-          if ((std::fabs(p) - q) / (q + 1) >
-              10 * lp->epspivot * std::log(50.0 * lp->rows + 2)) {
+          if ((std::fabs(p) - q) / (q + 1) > 10 * lp->epspivot * std::log(50.0 * lp->rows + 2)) {
             set_action(&lp->pending_actions, PENDING_REINVERT);
             forceRefact = TRUE;
             report(lp, DETAILED, "dualloop: Refactorizing at iter %.0f due to loss of accuracy.\n",
@@ -339,15 +436,15 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
         report(lp, DETAILED, "Optimal solution with dual simplex at iter   %10.0f.\n",
                total_iterations(lp));
       break;
-    } else if (!refactRecent(lp) &&
-               (lp->improve & (IMPROVE_SOLUTION | IMPROVE_THETAGAP)) != 0) {
+    } else if (!refactRecent(lp) && (lp->improve & (IMPROVE_SOLUTION | IMPROVE_THETAGAP)) != 0) {
       // Confirm the feasibility under the offset objective on fresh factors.
       set_action(&lp->pending_actions, PENDING_REINVERT);
       forceRefact = TRUE;
     } else {
       // Primal feasible under the offset objective: leave the offset phase.
       if ((lp->anti_degen & ANTIDEGEN_FIXEDVARS) != 0 && lp->fixed_basic_count > 0) {
-        report(lp, DETAILED, "dualloop: Trying to pivot out %d fixed basic variables at iter %.0f\n",
+        report(lp, DETAILED,
+               "dualloop: Trying to pivot out %d fixed basic variables at iter %.0f\n",
                lp->fixed_basic_count, total_iterations(lp));
         int pos = 0;
         while (lp->fixed_basic_count > 0) {
@@ -388,8 +485,8 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
         recompute_solution(lp, BOUNDS_ZEROBASED);
         minitcount = 0;
       }
-      minit = performiteration(lp, rownr, colnr, theta, FALSE, (MYBOOL)(stallres != 2), prow,
-                               nzprow);
+      minit =
+          performiteration(lp, rownr, colnr, theta, FALSE, (MYBOOL)(stallres != 2), prow, nzprow);
       if (!lp->is_strongbranch && lp->solutioncount >= 1 && !loop.in_offset &&
           lp->status == SOLVE_RUNNING && dual_bound_passed(lp)) {
         lp->status = SOLVE_FATHOMED;
@@ -401,8 +498,8 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
       } else {
         cycle_guard_check(lp, &guard, "dualloop");
       }
-      if (minit != ITER_MINOR && lastnr >= 1 && lastnr <= lp->rows &&
-          lp->fixed_basic_count > 0 && is_fixedvar(lp, lastnr)) {
+      if (minit != ITER_MINOR && lastnr >= 1 && lastnr <= lp->rows && lp->fixed_basic_count > 0 &&
+          is_fixedvar(lp, lastnr)) {
         lp->fixed_basic_count--;
       }
     }
@@ -419,4 +516,23 @@ MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL du
     }
   }
   return result;
+}
+
+}  // namespace
+
+MYBOOL dualloop(lpmodel *lp, MYBOOL dualfeasible, int dualinfeasibles[], REAL dualoffset) {
+  (void)dualinfeasibles;  // callers pass null
+  bool handover = false;
+  const MYBOOL result = run_dual(lp, dualfeasible, dualoffset, &handover);
+  if (!handover) return result;
+  // The dual loop's vectors, offset and stall monitor are gone. The primal
+  // simplex starts from the basis as it stands: it solves the basic values
+  // afresh and runs phase 1 for the rows still violated.
+  if (lp->bb_totalnodes == 0)
+    report(lp, DETAILED,
+           "dualloop: No usable pivot for the infeasible rows at iter %.0f; "
+           "continuing with the primal simplex.\n",
+           total_iterations(lp));
+  lp->status = SOLVE_RUNNING;
+  return primloop(lp, TRUE);
 }

@@ -1,4 +1,5 @@
-// lp_simplex.cpp - the simplex driver: one simplex run with its phase, hand-over and recovery control.
+// lp_simplex.cpp - the simplex driver: one simplex run with its phase, hand-over and recovery
+// control.
 #include "simplex/lp_simplex.h"
 
 #include <algorithm>
@@ -54,8 +55,9 @@ void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname) {
   if (++guard->stuck < guard->limit || is_piv_mode(lp, PRICE_RANDOMIZE)) return;
   set_action(&lp->piv_strategy, PRICE_RANDOMIZE);
   guard->stuck = 0;
-  report(lp, DETAILED, "%s: Objective unchanged for %d iterations at iter %.0f; randomized pricing.\n",
-         loopname, guard->limit, total_iterations(lp));
+  report(lp, DETAILED,
+         "%s: Objective unchanged for %d iterations at iter %.0f; randomized pricing.\n", loopname,
+         guard->limit, total_iterations(lp));
 }
 
 MYBOOL simplex_userabort(lpmodel *lp, int message) {
@@ -90,9 +92,14 @@ int spx_run(lpmodel *lp) {
 
   lp->fixed_basic_count = count_fixed_basic_slacks(lp);
 
-  // Below the root of a search the node's basis is already factorized for
-  // its parent; only its basic values need recomputing, unless the node has
-  // already solved a branch, whose pivots left the factorization elsewhere.
+  // A pending refactorization below the root means that the factors do not
+  // describe the basis: restore_basis asks for one only when the saved basis
+  // differs from the factorized one (a branch that made only bound flips
+  // keeps its factors and needs recomputed basic values alone), and the
+  // loops ask for one when the factors are due or stale. The branch being
+  // solved is counted before its LP, so every node below the root has
+  // solved a branch here and refactorizes; recomputing the values on stale
+  // factors would return a wrong optimum.
   const bool deepnode = MIP_count(lp) > 0 && lp->bb_level > 1;
   const bool branch_solved = lp->bb_bounds != nullptr && lp->bb_bounds->branches_done != 0;
   if (is_action(lp->pending_actions, PENDING_REINVERT)) {
@@ -115,8 +122,8 @@ int spx_run(lpmodel *lp) {
     REAL dualoffset = 0;
     MYBOOL dualfeasible = TRUE;
     if (!deepnode) {
-      dualfeasible = isDualFeasible(lp, lp->epsb, flipsallowed ? &boundflips : nullptr, nullptr,
-                                    &dualoffset);
+      dualfeasible =
+          isDualFeasible(lp, lp->epsb, flipsallowed ? &boundflips : nullptr, nullptr, &dualoffset);
       // An empty column that improves without limit decides the run.
       if (lp->status == SOLVE_UNBOUNDED) break;
     }

@@ -7,7 +7,8 @@
 namespace {
 
 // Node counts, not sizes, decide the time of a search: the fast ones by name.
-const char *const FAST[] = {"p0033", "flugpl", "misc03"};
+// rgn once ended on a node optimum that left a basic column below its bound.
+const char *const FAST[] = {"p0033", "flugpl", "misc03", "rgn"};
 
 TEST(MiplibInstances, FastSubsetReachesTheReferenceObjective) {
   const std::vector<instances::Instance> list = instances::load("miplib3");

@@ -18,6 +18,7 @@
 #include "model/lp_lib.h"
 #include "model/lp_model.h"
 #include "quoril.h"
+#include "simplex/lp_iterate.h"
 #include "support/lp_utils.h"
 
 namespace {
@@ -342,6 +343,21 @@ TEST(BranchAndBound, AbortAtAnyPollStopsTheSearch) {
     }
     EXPECT_FALSE(complete) << "stopped after a complete search";
     EXPECT_TRUE(status == SOLVE_USER_ABORT || status == SOLVE_SUBOPTIMAL) << status;
+    if (status == SOLVE_SUBOPTIMAL) {
+      // A solution handed out after a stop is one the search accepted:
+      // binary, within the capacity, and no better than the optimum.
+      REAL *x = nullptr;
+      ASSERT_TRUE(get_ptr_variables(lp.get(), &x));
+      REAL weight = 0, value = 0;
+      for (int j = 0; j < 4; j++) {
+        EXPECT_TRUE(x[j] == 0 || x[j] == 1) << "x" << j + 1 << " = " << x[j];
+        weight += kKnapsack.rows[0].coef[j] * x[j];
+        value += kKnapsack.obj[j] * x[j];
+      }
+      EXPECT_LE(weight, 14 + 1e-9);
+      EXPECT_NEAR(value, get_objective(lp.get()), 1e-9);
+      EXPECT_LE(value, 21 + 1e-9);
+    }
     stopped++;
   }
   EXPECT_GT(stopped, count.calls / 2);
@@ -366,6 +382,54 @@ TEST(BranchAndBound, NodeSelectionCallback) {
   EXPECT_EQ(SOLVE_OPTIMAL, search(lp.get()));
   EXPECT_EQ(0, lp->total_nodes);
   EXPECT_GT(objective(lp.get()), 21);  // the fractional relaxation
+}
+
+// Restoring a saved basis keeps the factorization when the basis to restore
+// is the factorized one (only its values are recomputed), and asks for a
+// refactorization when any position differs; searches that restore bases
+// at every second branch still reach the optimum.
+TEST(BranchAndBound, RestoredBasisRefactorizesOnlyWhenItDiffers) {
+  Model lp = build({{-1, -1, -2}, {{{1, 1, 1}, LE, 4}, {{1, 0, 2}, LE, 5}}, false, {}, {}});
+  ASSERT_EQ(SOLVE_OPTIMAL, solve(lp.get()));
+  lpmodel *p = lp.get();
+  ASSERT_NE(nullptr, p->invB);
+  ASSERT_NE(nullptr, push_basis(p, nullptr, nullptr, nullptr));
+
+  p->pending_actions = 0;
+  ASSERT_TRUE(restore_basis(p));
+  EXPECT_FALSE(is_action(p->pending_actions, PENDING_REINVERT));
+  EXPECT_TRUE(is_action(p->pending_actions, PENDING_REBASE));
+
+  // A basis the factorization has not seen: swap in another slack.
+  int pos = 0;
+  for (int i = 1; i <= p->rows && pos == 0; i++)
+    if (p->basis_list[i] > p->rows) pos = i;
+  ASSERT_GT(pos, 0);
+  int slack = 0;
+  for (int i = 1; i <= p->rows && slack == 0; i++)
+    if (!p->is_basic[i]) slack = i;
+  ASSERT_GT(slack, 0);
+  const int saved_var = p->basis_list[pos];
+  p->is_basic[saved_var] = FALSE;
+  p->basis_list[pos] = slack;
+  p->is_basic[slack] = TRUE;
+  p->pending_actions = 0;
+  ASSERT_TRUE(restore_basis(p));
+  EXPECT_TRUE(is_action(p->pending_actions, PENDING_REINVERT));
+  EXPECT_EQ(saved_var, p->basis_list[pos]);
+
+  // With a refactorization already due the restore never drops it.
+  p->pending_actions = PENDING_REINVERT;
+  ASSERT_TRUE(restore_basis(p));
+  EXPECT_TRUE(is_action(p->pending_actions, PENDING_REINVERT));
+  pop_basis(p, FALSE);
+
+  for (int rule : {NODE_FIRSTSELECT, NODE_PSEUDONONINTSELECT | NODE_GREEDYMODE}) {
+    Model mip = build(kKnapsack);
+    set_bb_rule(mip.get(), rule);
+    EXPECT_EQ(SOLVE_OPTIMAL, solve(mip.get())) << rule;
+    EXPECT_NEAR(21, get_objective(mip.get()), 1e-9) << rule;
+  }
 }
 
 }  // namespace
