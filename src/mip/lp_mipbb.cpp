@@ -811,10 +811,12 @@ int solve_LP(lpmodel *lp, bbnode *BB) {
   } else {
     lp->pseudo_reference = lp->infinity;
     if (status == SOLVE_USER_ABORT || status == SOLVE_TIMEOUT) {
-      // The point of an interrupted phase 2 is a usable result of an LP, but
-      // not of a search: it need not be integral, nor feasible at a node.
+      // The point of an interrupted phase 2 is a usable result of an LP when
+      // it is primal feasible (a dual phase 2 point in general is not), but
+      // never of a search: it need not be integral, nor feasible at a node.
       if (lp->solutioncount == 0 && MIP_count(lp) == 0 &&
-          (lp->simplex_mode & (SIMPLEX_Phase2_PRIMAL | SIMPLEX_Phase2_DUAL)) != 0) {
+          (lp->simplex_mode & (SIMPLEX_Phase2_PRIMAL | SIMPLEX_Phase2_DUAL)) != 0 &&
+          basic_values_feasible(lp)) {
         lp->solutioncount = 1;
         construct_solution(lp, nullptr);
         transfer_solution(lp, TRUE);

@@ -508,7 +508,10 @@ MYBOOL run_dual(lpmodel *lp, MYBOOL dualfeasible, REAL dualoffset, bool *handove
     if ((lp->status == SOLVE_RUNNING || lp->status == SOLVE_SWITCH_PRIMAL) &&
         lp->bfp->bfp_mustrefactorize(lp)) {
       if (!invert(lp, TRUE, forceRefact)) {
-        lp->status = SOLVE_SINGULAR;
+        // A refactorization cut short by a time-out or an abort keeps that
+        // verdict; any other failure leaves a singular basis.
+        if (lp->status != SOLVE_USER_ABORT && lp->status != SOLVE_TIMEOUT)
+          lp->status = SOLVE_SINGULAR;
         break;
       }
       forceRefact = FALSE;

@@ -639,7 +639,10 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
   refactorize:
     if (lp->status != SOLVE_SWITCH_DUAL && !skipPricing && lp->bfp->bfp_mustrefactorize(lp)) {
       if (!invert(lp, TRUE, forceRefact)) {
-        lp->status = SOLVE_SINGULAR;
+        // A refactorization cut short by a time-out or an abort keeps that
+        // verdict; any other failure leaves a singular basis.
+        if (lp->status != SOLVE_USER_ABORT && lp->status != SOLVE_TIMEOUT)
+          lp->status = SOLVE_SINGULAR;
         break;
       }
       minit = 0;
