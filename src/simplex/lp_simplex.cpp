@@ -117,6 +117,12 @@ int spx_run(lpmodel *lp) {
 
   int singular = 0, lost = 0;
   bool recovering = false;
+  // A stall that no pricing answer broke is handed once to the other loop:
+  // it pivots on a different basis sequence from the same point. Which loop
+  // ran last and whether the hand-over has been spent.
+  bool primal_last = false;
+  bool stall_handed = false;
+  bool flip_loops = false;
   while (lp->status == SOLVE_RUNNING) {
     int boundflips = 0;
     REAL dualoffset = 0;
@@ -146,28 +152,55 @@ int spx_run(lpmodel *lp) {
     bool dualfirst = (lp->simplex_strategy & SIMPLEX_Phase1_DUAL) != 0;
     if (MIP_count(lp) > 0 && lp->total_iter == 0 && (lp->do_presolve & PRESOLVE_REDUCEMIP) != 0)
       dualfirst = false;
+    if (flip_loops) dualfirst = !dualfirst;
+    flip_loops = false;
 
     if (dualfirst) {
       if (!primalfeasible || recovering || (lp->simplex_strategy & SIMPLEX_Phase2_PRIMAL) == 0) {
         dualloop(lp, dualfeasible, nullptr, dualoffset);
-        if (lp->status == SOLVE_SWITCH_PRIMAL) primloop(lp, TRUE);
+        primal_last = false;
+        if (lp->status == SOLVE_SWITCH_PRIMAL) {
+          primloop(lp, TRUE);
+          primal_last = true;
+        }
       } else {
         lp->status = SOLVE_SWITCH_PRIMAL;
         primloop(lp, TRUE);
+        primal_last = true;
       }
     } else {
       if (!primalfeasible || recovering || (lp->simplex_strategy & SIMPLEX_Phase2_DUAL) == 0) {
         primloop(lp, primalfeasible);
-        if (lp->status == SOLVE_SWITCH_DUAL) dualloop(lp, TRUE, nullptr, 0);
+        primal_last = true;
+        if (lp->status == SOLVE_SWITCH_DUAL) {
+          dualloop(lp, TRUE, nullptr, 0);
+          primal_last = false;
+        }
       } else {
         lp->status = SOLVE_SWITCH_DUAL;
         dualloop(lp, TRUE, nullptr, 0);
+        primal_last = false;
       }
     }
 
     const int status = lp->status;
     if (status == SOLVE_OPTIMAL || status == SOLVE_UNBOUNDED) break;
 
+    if (status == SOLVE_DEGENERATE && !stall_handed) {
+      // The loop used up its rule switches without leaving the degenerate
+      // vertex: the other loop starts from the current basis (from phase 1
+      // where the basis is not feasible for it). Only when that one stalls
+      // as well is the stall the run's answer.
+      stall_handed = true;
+      report(lp, DETAILED,
+             "spx_run: Stalling in the %s loop at iter %10.0f; handing over to the %s loop.\n",
+             primal_last ? "primal" : "dual", total_iterations(lp),
+             primal_last ? "dual" : "primal");
+      flip_loops = dualfirst != primal_last;
+      recovering = true;
+      lp->status = SOLVE_RUNNING;
+      continue;
+    }
     // Failures that the node solver answers by relaxing bounds.
     int antidegen = 0;
     if (status == SOLVE_INFEASIBLE)
