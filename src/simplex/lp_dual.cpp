@@ -187,13 +187,7 @@ MYBOOL run_dual(lpmodel *lp, MYBOOL dualfeasible, REAL dualoffset, bool *handove
   }
 
   lp->status = SOLVE_RUNNING;
-  if (lp->stall_monitor != nullptr) {
-    // A monitor left behind by an earlier loop: detach it (the next loop can
-    // then start) and refuse this run.
-    stallMonitor_finish(lp);
-    return FALSE;
-  }
-  if (!stallMonitor_create(lp, TRUE, "dualloop")) return FALSE;
+  if (!stallMonitor_attach(lp, TRUE, "dualloop")) return FALSE;
   loop.monitor_owned = true;
   lp->rejectpivot[0] = 0;
 

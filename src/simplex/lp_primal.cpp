@@ -433,13 +433,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
   }
 
   lp->status = SOLVE_RUNNING;
-  if (lp->stall_monitor != nullptr) {
-    // A monitor left behind by an earlier loop: detach it (the next loop can
-    // then start) and refuse this run.
-    stallMonitor_finish(lp);
-    return FALSE;
-  }
-  if (!stallMonitor_create(lp, FALSE, "primloop")) return FALSE;
+  if (!stallMonitor_attach(lp, FALSE, "primloop")) return FALSE;
   loop.monitor_owned = true;
   lp->rejectpivot[0] = 0;
 

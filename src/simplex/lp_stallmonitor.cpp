@@ -288,3 +288,11 @@ MYBOOL stallMonitor_shortSteps(lpmodel *lp) {
 }
 
 }  // extern "C"
+
+MYBOOL stallMonitor_attach(lpmodel *lp, MYBOOL isdual, const char *funcname) {
+  if (lp->stall_monitor != nullptr) {
+    stallMonitor_finish(lp);
+    return FALSE;
+  }
+  return stallMonitor_create(lp, isdual, funcname);
+}

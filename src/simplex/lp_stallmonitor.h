@@ -65,4 +65,8 @@ void stallMonitor_update(lpmodel *lp, REAL newOF);
 void stallMonitor_reset(lpmodel *lp);
 // Restores the saved pivoting word and releases the monitor.
 void stallMonitor_finish(lpmodel *lp);
+// Starts a loop's monitor. A monitor left behind by an earlier loop is
+// detached (so the next loop can start) and this run is refused: FALSE. Also
+// FALSE when the monitor cannot be created.
+MYBOOL stallMonitor_attach(lpmodel *lp, MYBOOL isdual, const char *funcname);
 // stallMonitor_creepingObj and stallMonitor_shortSteps: quoril.h.
