@@ -599,8 +599,7 @@ struct linklist; /* index list of the rows or columns to keep (deletion by map) 
 QUORIL_API MYBOOL add_constraintex(lpmodel *lp, int count, const REAL *row, const int *colno,
                                    int constr_type, REAL rh);
 QUORIL_API MYBOOL add_constraint(lpmodel *lp, const REAL *row, int constr_type, REAL rh);
-QUORIL_API MYBOOL str_add_constraint(lpmodel *lp, const char *row_string, int constr_type,
-                                     REAL rh);
+QUORIL_API MYBOOL str_add_constraint(lpmodel *lp, const char *row_string, int constr_type, REAL rh);
 /* Appends deltarows empty rows of type 0 with right-hand side 0. */
 QUORIL_API MYBOOL append_rows(lpmodel *lp, int deltarows);
 /* Replaces the coefficients of row rownr (0..rows; row 0 the objective). */
@@ -991,8 +990,7 @@ QUORIL_API REAL get_var_primalresult(lpmodel *lp, int index);
  * by column from 1 (entry 0 unused; for row 0 the first count columns, all
  * for count outside 1..columns). Without values the best solution of the
  * last solve is used (0 before any solve). 0 on error. */
-QUORIL_API REAL get_constr_value(lpmodel *lp, int rownr, int count, REAL *primsolution,
-                                 int *colno);
+QUORIL_API REAL get_constr_value(lpmodel *lp, int rownr, int count, REAL *primsolution, int *colno);
 /* Iterations so far (including the run in progress), nodes explored, the
  * deepest level reached and the improved solutions found. */
 QUORIL_API long long get_total_iter(lpmodel *lp);
@@ -1030,14 +1028,13 @@ QUORIL_API int yieldformessages(lpmodel *lp);
  * level CRITICAL otherwise) and gives FALSE when the values cannot be given.
  * Pointer forms hand out arrays owned by the model. */
 /* duals: dual values of rows 1..rows then reduced costs of the columns;
- * dualsfrom / dualstill: for each non-basic row or column the lowest and
+ * dual_lower / dual_upper: for each non-basic row or column the lowest and
  * highest activity (column value) over which its dual value holds,
  * -infinity / infinity for basic ones. rows + columns values each from index
  * 0 (row 1); each pointer may be NULL. */
-QUORIL_API MYBOOL get_ptr_sensitivity_rhs(lpmodel *lp, REAL **duals, REAL **dualsfrom,
-                                          REAL **dualstill);
-QUORIL_API MYBOOL get_sensitivity_rhs(lpmodel *lp, REAL *duals, REAL *dualsfrom,
-                                      REAL *dualstill);
+QUORIL_API MYBOOL get_ptr_sensitivity_rhs(lpmodel *lp, REAL **duals, REAL **dual_lower,
+                                          REAL **dual_upper);
+QUORIL_API MYBOOL get_sensitivity_rhs(lpmodel *lp, REAL *duals, REAL *dual_lower, REAL *dual_upper);
 /* The dual vector over the combined index 0..rows + columns (entry 0 unused).
  * get_ptr_dual_solution with rc NULL only answers whether dual values can be
  * given. */
@@ -1046,17 +1043,17 @@ QUORIL_API MYBOOL get_dual_solution(lpmodel *lp, REAL *rc);
 /* Dual value by index over the rows and columns as built before presolve (0:
  * the objective value); out of range: reported at level IMPORTANT, 0. */
 QUORIL_API REAL get_var_dualresult(lpmodel *lp, int index);
-/* Per column (columns values from index 0 = column 1): objfrom / objtill the
+/* Per column (columns values from index 0 = column 1): cost_lower / cost_upper the
  * range of its objective coefficient over which the basis stays optimal,
- * objfromvalue the column's limit value (-infinity for basic columns and
+ * limit_value the column's limit value (-infinity for basic columns and
  * unlimited steps). The fourth output of the pointer form is always set to
  * NULL; the copying form leaves its fourth destination alone. */
-QUORIL_API MYBOOL get_ptr_sensitivity_objex(lpmodel *lp, REAL **objfrom, REAL **objtill,
-                                            REAL **objfromvalue, REAL **objtillvalue);
-QUORIL_API MYBOOL get_ptr_sensitivity_obj(lpmodel *lp, REAL **objfrom, REAL **objtill);
-QUORIL_API MYBOOL get_sensitivity_objex(lpmodel *lp, REAL *objfrom, REAL *objtill,
-                                        REAL *objfromvalue, REAL *objtillvalue);
-QUORIL_API MYBOOL get_sensitivity_obj(lpmodel *lp, REAL *objfrom, REAL *objtill);
+QUORIL_API MYBOOL get_ptr_sensitivity_objex(lpmodel *lp, REAL **cost_lower, REAL **cost_upper,
+                                            REAL **limit_value, REAL **unused_values);
+QUORIL_API MYBOOL get_ptr_sensitivity_obj(lpmodel *lp, REAL **cost_lower, REAL **cost_upper);
+QUORIL_API MYBOOL get_sensitivity_objex(lpmodel *lp, REAL *cost_lower, REAL *cost_upper,
+                                        REAL *limit_value, REAL *unused_values);
+QUORIL_API MYBOOL get_sensitivity_obj(lpmodel *lp, REAL *cost_lower, REAL *cost_upper);
 /* Lagrangean multipliers: lambda[0..Lrows - 1]; FALSE without a valid basis
  * or without Lagrangean rows. get_ptr_lambda hands out the multiplier array
  * itself (entry 0 included, entry i for Lagrangean row i). */

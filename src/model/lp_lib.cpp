@@ -123,8 +123,7 @@ lpmodel *copy_lp_body(lpmodel *lp) {
     if (lp->row_type[i] != ROWTYPE_EMPTY && !set_constr_type(newlp, i, type)) return fail();
     if (!set_rh(newlp, i, get_rh(lp, i))) return fail();
     const REAL range = get_rh_range(lp, i);
-    if (range < lp->infinity && type != ROWTYPE_EQ && !set_rh_range(newlp, i, range))
-      return fail();
+    if (range < lp->infinity && type != ROWTYPE_EQ && !set_rh_range(newlp, i, range)) return fail();
     if (names && lp->row_names != nullptr && lp->row_names[i] != nullptr &&
         !set_row_name(newlp, i, get_row_name(lp, i)))
       return fail();
@@ -183,12 +182,12 @@ lpmodel *copy_lp_body(lpmodel *lp) {
 
 void release_dual_results(lpmodel *lp) {
   release(lp, &lp->duals);
-  release(lp, &lp->full_duals);
-  release(lp, &lp->dualsfrom);
-  release(lp, &lp->dualstill);
-  release(lp, &lp->objfrom);
-  release(lp, &lp->objtill);
-  release(lp, &lp->objfromvalue);
+  release(lp, &lp->unreduced_duals);
+  release(lp, &lp->dual_lower);
+  release(lp, &lp->dual_upper);
+  release(lp, &lp->cost_lower);
+  release(lp, &lp->cost_upper);
+  release(lp, &lp->limit_value);
   lp->print_duals_ready = FALSE;
 }
 

@@ -29,9 +29,10 @@ MYBOOL inc_col_space(lpmodel *lp, int deltacols);
 // bound, scale factor 1. After a solve the dual and sensitivity results are
 // released first (their length no longer matches).
 MYBOOL inc_rowcol_space(lpmodel *lp, int delta, MYBOOL isrows);
-// Frees the dual values and sensitivity ranges (`duals`, `full_duals`, `dualsfrom`, `dualstill`,
-// `objfrom`, `objtill`, `objfromvalue`; each left null) and clears `print_duals_ready`: they are
-// over the old combined index and lose their meaning once its length or order changes.
+// Frees the dual values and sensitivity ranges (`duals`, `unreduced_duals`, `dual_lower`,
+// `dual_upper`, `cost_lower`, `cost_upper`, `limit_value`; each left null) and clears
+// `print_duals_ready`: they are over the old combined index and lose their meaning once its length
+// or order changes.
 void release_dual_results(lpmodel *lp);
 // Grows the Lagrangean arrays by deltarows rows and raises `Lrows` by exactly
 // that much; unless ignoreMAT, `lag_matrix` grows with them (created empty

@@ -121,23 +121,23 @@ void print_duals(lpmodel *lp) {
     std::fflush(out);
     return;
   }
-  REAL *objfrom = nullptr, *objtill = nullptr, *objfromvalue = nullptr, *unused = nullptr;
-  if (get_ptr_sensitivity_objex(lp, &objfrom, &objtill, &objfromvalue, &unused)) {
+  REAL *cost_lower = nullptr, *cost_upper = nullptr, *limit_value = nullptr, *unused = nullptr;
+  if (get_ptr_sensitivity_objex(lp, &cost_lower, &cost_upper, &limit_value, &unused)) {
     std::fputs("\nObjective function limits:\n", out);
     std::fputs("                                 From            Till       FromValue\n", out);
     for (int j = 1; j <= lp->columns; j++) {
       if (is_splitvar(lp, j)) continue;
       std::fprintf(out, "%-20s  %15.7g %15.7g %15.7g\n", name_or_empty(get_col_name(lp, j)),
-                   objfrom[j - 1], objtill[j - 1], objfromvalue[j - 1]);
+                   cost_lower[j - 1], cost_upper[j - 1], limit_value[j - 1]);
     }
   }
-  REAL *duals = nullptr, *dualsfrom = nullptr, *dualstill = nullptr;
-  if (get_ptr_sensitivity_rhs(lp, &duals, &dualsfrom, &dualstill)) {
+  REAL *duals = nullptr, *dual_lower = nullptr, *dual_upper = nullptr;
+  if (get_ptr_sensitivity_rhs(lp, &duals, &dual_lower, &dual_upper)) {
     std::fputs("\nDual values with from - till limits:\n", out);
     std::fputs("                           Dual value            From            Till\n", out);
     for (int i = 1; i <= lp->total; i++)
       std::fprintf(out, "%-20s  %15.7g %15.7g %15.7g\n", index_name(lp, i), duals[i - 1],
-                   dualsfrom[i - 1], dualstill[i - 1]);
+                   dual_lower[i - 1], dual_upper[i - 1]);
   }
   std::fflush(out);
 }

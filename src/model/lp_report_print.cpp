@@ -91,7 +91,7 @@ void REPORT_extended(lpmodel *lp) {
     const REAL c = get_mat(lp, 0, j);
     const REAL value = x != nullptr ? x[rows + j] : 0;
     report_extended_line(lp, name_or_empty(get_col_name(lp, j)), c, c * value,
-                         entry_or_zero(lp->objfrom, j), entry_or_zero(lp->objtill, j));
+                         entry_or_zero(lp->cost_lower, j), entry_or_zero(lp->cost_upper, j));
   }
 
   report_extended_header(
@@ -101,8 +101,8 @@ void REPORT_extended(lpmodel *lp) {
     REAL reduced = entry_or_zero(lp->duals, rows + j);
     if (std::fabs(reduced) >= inf) reduced = reduced < 0 ? -inf : inf;
     report_extended_line(lp, name_or_empty(get_col_name(lp, j)), x != nullptr ? x[rows + j] : 0,
-                         reduced, entry_or_zero(lp->dualsfrom, rows + j),
-                         entry_or_zero(lp->dualstill, rows + j));
+                         reduced, entry_or_zero(lp->dual_lower, rows + j),
+                         entry_or_zero(lp->dual_upper, rows + j));
   }
 
   report_extended_header(
@@ -110,8 +110,8 @@ void REPORT_extended(lpmodel *lp) {
       "  Row name                         Value       Slack         Min         Max\n");
   for (int i = 1; i <= rows; i++)
     report_extended_line(lp, name_or_empty(get_row_name(lp, i)), entry_or_zero(lp->duals, i),
-                         x != nullptr ? x[i] : 0, entry_or_zero(lp->dualsfrom, i),
-                         entry_or_zero(lp->dualstill, i));
+                         x != nullptr ? x[i] : 0, entry_or_zero(lp->dual_lower, i),
+                         entry_or_zero(lp->dual_upper, i));
   report(lp, NORMAL, " \n");
 }
 

@@ -132,7 +132,8 @@ MYBOOL addUndoPresolve(lpmodel *lp, MYBOOL isprimal, int target, REAL beta, REAL
 
 MYBOOL appendUndoPresolve(lpmodel *lp, MYBOOL isprimal, REAL alpha, int index) {
   presolve_undo *undo = lp->presolve_undo;
-  presolve_recon *recon = undo == nullptr ? nullptr : (isprimal ? undo->primal_recon : undo->dual_recon);
+  presolve_recon *recon =
+      undo == nullptr ? nullptr : (isprimal ? undo->primal_recon : undo->dual_recon);
   if (recon == nullptr || recon->list.empty() || index <= 0) return FALSE;
   if (alpha == 0) return TRUE;
   try {
@@ -147,7 +148,8 @@ MYBOOL appendUndoPresolve(lpmodel *lp, MYBOOL isprimal, REAL alpha, int index) {
 
 int presolve_undocount(lpmodel *lp, MYBOOL isprimal) {
   presolve_undo *undo = lp->presolve_undo;
-  presolve_recon *recon = undo == nullptr ? nullptr : (isprimal ? undo->primal_recon : undo->dual_recon);
+  presolve_recon *recon =
+      undo == nullptr ? nullptr : (isprimal ? undo->primal_recon : undo->dual_recon);
   return recon == nullptr ? 0 : (int)recon->list.size();
 }
 
@@ -156,7 +158,7 @@ MYBOOL presolve_rebuildUndo(lpmodel *lp, MYBOOL isprimal) {
   if (undo == nullptr) return TRUE;
   presolve_recon *recon = isprimal ? undo->primal_recon : undo->dual_recon;
   if (recon == nullptr || recon->list.empty()) return TRUE;
-  REAL *solution = isprimal ? lp->unreduced_solution : lp->full_duals;
+  REAL *solution = isprimal ? lp->unreduced_solution : lp->unreduced_duals;
   if (solution == nullptr) return FALSE;
   const int nrows = undo->orig_rows, ncols = undo->orig_columns;
   const int size = nrows + ncols;

@@ -59,7 +59,7 @@ MYBOOL addUndoPresolve(lpmodel *lp, MYBOOL isprimal, int target, REAL beta, REAL
 // Adds one term to the last entry; FALSE without an entry.
 MYBOOL appendUndoPresolve(lpmodel *lp, MYBOOL isprimal, REAL alpha, int index);
 // Evaluates the entries into unreduced_solution (primal: column t at
-// orig_rows + t) or full_duals (dual: row t), from the last to the first;
+// orig_rows + t) or unreduced_duals (dual: row t), from the last to the first;
 // a result of magnitude at most epsel leaves the target's value unchanged.
 // Terms that name a row (index beyond the original columns) take that
 // row's value, which is then cleared. The entries are kept, so that every

@@ -29,14 +29,14 @@ void release(lpmodel *lp, T **ptr) {
 }
 
 void release_rhs_ranges(lpmodel *lp) {
-  release(lp, &lp->objfromvalue);
-  release(lp, &lp->dualsfrom);
-  release(lp, &lp->dualstill);
+  release(lp, &lp->limit_value);
+  release(lp, &lp->dual_lower);
+  release(lp, &lp->dual_upper);
 }
 
 void release_obj_ranges(lpmodel *lp) {
-  release(lp, &lp->objfrom);
-  release(lp, &lp->objtill);
+  release(lp, &lp->cost_lower);
+  release(lp, &lp->cost_upper);
 }
 
 // The factorization belongs to the current basis.
@@ -106,7 +106,7 @@ bool map_unreduced_duals(lpmodel *lp) {
   const presolve_undo *u = lp->presolve_undo;
   if (!lp->varmap_locked || u == nullptr || u->current_to_orig == nullptr) return true;
   const int size = u->orig_rows + u->orig_columns + 1;
-  if (!allocREAL(lp, &lp->full_duals, size, ALLOC_RESIZE_CLEAR)) return false;
+  if (!allocREAL(lp, &lp->unreduced_duals, size, ALLOC_RESIZE_CLEAR)) return false;
   for (int i = 1; i <= lp->total; i++) {
     const int k = u->current_to_orig[i];
     if (k <= 0) continue;
@@ -115,7 +115,7 @@ bool map_unreduced_duals(lpmodel *lp) {
       report(lp, SEVERE, "construct_duals: Invalid presolve variable mapping found\n");
       continue;
     }
-    lp->full_duals[pos] = lp->duals[i];
+    lp->unreduced_duals[pos] = lp->duals[i];
   }
   // Presolve fills in the rows and columns it removed.
   presolve_rebuildUndo(lp, FALSE);
@@ -139,7 +139,7 @@ bool ensure_duals(lpmodel *lp, const char *who) {
 }
 
 bool ensure_rhs_ranges(lpmodel *lp, const char *who) {
-  if (lp->dualsfrom != nullptr && lp->dualstill != nullptr && lp->objfromvalue != nullptr)
+  if (lp->dual_lower != nullptr && lp->dual_upper != nullptr && lp->limit_value != nullptr)
     return true;
   if (sensitivity_unknown(lp)) {
     report(lp, CRITICAL, "%s: Sensitivity unknown\n", who);
@@ -149,7 +149,7 @@ bool ensure_rhs_ranges(lpmodel *lp, const char *who) {
 }
 
 bool ensure_obj_ranges(lpmodel *lp, const char *who) {
-  if (lp->objfrom != nullptr && lp->objtill != nullptr) return true;
+  if (lp->cost_lower != nullptr && lp->cost_upper != nullptr) return true;
   if (sensitivity_unknown(lp)) {
     report(lp, CRITICAL, "%s: Sensitivity unknown\n", who);
     return false;
@@ -167,7 +167,7 @@ bool have_basis(lpmodel *lp, const char *what) {
 
 void free_duals(lpmodel *lp) {
   release(lp, &lp->duals);
-  release(lp, &lp->full_duals);
+  release(lp, &lp->unreduced_duals);
   release_rhs_ranges(lp);
   release_obj_ranges(lp);
 }
@@ -213,9 +213,9 @@ MYBOOL construct_sensitivity_duals(lpmodel *lp) {
   release_rhs_ranges(lp);
   if (!basis_factorized(lp)) return FALSE;
   std::vector<REAL> p;
-  if (!allocREAL(lp, &lp->objfromvalue, lp->columns + 1, ALLOC_CLEAR) ||
-      !allocREAL(lp, &lp->dualsfrom, lp->total + 1, ALLOC_CLEAR) ||
-      !allocREAL(lp, &lp->dualstill, lp->total + 1, ALLOC_CLEAR)) {
+  if (!allocREAL(lp, &lp->limit_value, lp->columns + 1, ALLOC_CLEAR) ||
+      !allocREAL(lp, &lp->dual_lower, lp->total + 1, ALLOC_CLEAR) ||
+      !allocREAL(lp, &lp->dual_upper, lp->total + 1, ALLOC_CLEAR)) {
     release_rhs_ranges(lp);
     return FALSE;
   }
@@ -266,11 +266,11 @@ MYBOOL construct_sensitivity_duals(lpmodel *lp) {
     }
 
     const REAL x = lp->work_solution[i];
-    lp->dualsfrom[i] = lower_step >= inf ? -inf : x - lower_step;
-    lp->dualstill[i] = upper_step >= inf ? inf : x + upper_step;
+    lp->dual_lower[i] = lower_step >= inf ? -inf : x - lower_step;
+    lp->dual_upper[i] = upper_step >= inf ? inf : x + upper_step;
 
     if (i > lp->rows) {
-      REAL &limit = lp->objfromvalue[i - lp->rows];
+      REAL &limit = lp->limit_value[i - lp->rows];
       if (limit_step >= inf) {
         limit = -inf;
       } else {
@@ -281,16 +281,16 @@ MYBOOL construct_sensitivity_duals(lpmodel *lp) {
       }
     }
   }
-  lp->dualsfrom[0] = lp->dualstill[0] = 0;
-  lp->objfromvalue[0] = 0;
+  lp->dual_lower[0] = lp->dual_upper[0] = 0;
+  lp->limit_value[0] = 0;
   return TRUE;
 }
 
 MYBOOL construct_sensitivity_obj(lpmodel *lp) {
   release_obj_ranges(lp);
   if (!basis_factorized(lp)) return FALSE;
-  if (!allocREAL(lp, &lp->objfrom, lp->columns + 1, ALLOC_CLEAR) ||
-      !allocREAL(lp, &lp->objtill, lp->columns + 1, ALLOC_CLEAR)) {
+  if (!allocREAL(lp, &lp->cost_lower, lp->columns + 1, ALLOC_CLEAR) ||
+      !allocREAL(lp, &lp->cost_upper, lp->columns + 1, ALLOC_CLEAR)) {
     release_obj_ranges(lp);
     return FALSE;
   }
@@ -363,41 +363,41 @@ MYBOOL construct_sensitivity_obj(lpmodel *lp) {
         if (at_upper) till = inf;
       }
     }
-    lp->objfrom[j] = from;
-    lp->objtill[j] = till;
+    lp->cost_lower[j] = from;
+    lp->cost_upper[j] = till;
   }
-  lp->objfrom[0] = lp->objtill[0] = 0;
+  lp->cost_lower[0] = lp->cost_upper[0] = 0;
   return TRUE;
 }
 
 extern "C" {
 
-MYBOOL get_ptr_sensitivity_rhs(lpmodel *lp, REAL **duals, REAL **dualsfrom, REAL **dualstill) {
+MYBOOL get_ptr_sensitivity_rhs(lpmodel *lp, REAL **duals, REAL **dual_lower, REAL **dual_upper) {
   const char *who = "get_ptr_sensitivity_rhs";
   if (!have_basis(lp, "get_ptr_sensitivity_rhs: Not a valid basis\n")) return FALSE;
   if (duals != nullptr) {
     if (!ensure_duals(lp, who)) return FALSE;
     *duals = lp->duals + 1;
   }
-  if (dualsfrom != nullptr || dualstill != nullptr) {
+  if (dual_lower != nullptr || dual_upper != nullptr) {
     if (!ensure_rhs_ranges(lp, who)) return FALSE;
-    if (dualsfrom != nullptr) *dualsfrom = lp->dualsfrom + 1;
-    if (dualstill != nullptr) *dualstill = lp->dualstill + 1;
+    if (dual_lower != nullptr) *dual_lower = lp->dual_lower + 1;
+    if (dual_upper != nullptr) *dual_upper = lp->dual_upper + 1;
   }
   return TRUE;
 }
 
-MYBOOL get_sensitivity_rhs(lpmodel *lp, REAL *duals, REAL *dualsfrom, REAL *dualstill) {
+MYBOOL get_sensitivity_rhs(lpmodel *lp, REAL *duals, REAL *dual_lower, REAL *dual_upper) {
   if (!have_basis(lp, "get_sensitivity_rhs: Not a valid basis\n")) return FALSE;
   REAL *pd = nullptr, *pf = nullptr, *pt = nullptr;
   if (!get_ptr_sensitivity_rhs(lp, duals != nullptr ? &pd : nullptr,
-                               dualsfrom != nullptr ? &pf : nullptr,
-                               dualstill != nullptr ? &pt : nullptr))
+                               dual_lower != nullptr ? &pf : nullptr,
+                               dual_upper != nullptr ? &pt : nullptr))
     return FALSE;
   const int n = lp->total;
   if (duals != nullptr) std::memcpy(duals, pd, n * sizeof(REAL));
-  if (dualsfrom != nullptr) std::memcpy(dualsfrom, pf, n * sizeof(REAL));
-  if (dualstill != nullptr) std::memcpy(dualstill, pt, n * sizeof(REAL));
+  if (dual_lower != nullptr) std::memcpy(dual_lower, pf, n * sizeof(REAL));
+  if (dual_upper != nullptr) std::memcpy(dual_upper, pt, n * sizeof(REAL));
   return TRUE;
 }
 
@@ -428,52 +428,52 @@ REAL get_var_dualresult(lpmodel *lp, int index) {
     return 0;
   }
   if (index == 0) return lp->incumbent[0];
-  if (lp->full_duals == nullptr && !ensure_duals(lp, "get_var_dualresult")) return 0;
-  // full_duals is indexed like `index`; duals by the current rows and columns.
-  if (lp->full_duals != nullptr) return lp->full_duals[index];
+  if (lp->unreduced_duals == nullptr && !ensure_duals(lp, "get_var_dualresult")) return 0;
+  // unreduced_duals is indexed like `index`; duals by the current rows and columns.
+  if (lp->unreduced_duals != nullptr) return lp->unreduced_duals[index];
   const int k = current_from_orig_index(lp, index);
   return k > 0 ? lp->duals[k] : 0;
 }
 
-MYBOOL get_ptr_sensitivity_objex(lpmodel *lp, REAL **objfrom, REAL **objtill, REAL **objfromvalue,
-                                 REAL **objtillvalue) {
+MYBOOL get_ptr_sensitivity_objex(lpmodel *lp, REAL **cost_lower, REAL **cost_upper,
+                                 REAL **limit_value, REAL **unused_values) {
   const char *who = "get_ptr_sensitivity_objex";
   if (!have_basis(lp, "get_ptr_sensitivity_objex: Not a valid basis\n")) return FALSE;
-  if (objfrom != nullptr || objtill != nullptr) {
+  if (cost_lower != nullptr || cost_upper != nullptr) {
     if (!ensure_obj_ranges(lp, who)) return FALSE;
-    if (objfrom != nullptr) *objfrom = lp->objfrom + 1;
-    if (objtill != nullptr) *objtill = lp->objtill + 1;
+    if (cost_lower != nullptr) *cost_lower = lp->cost_lower + 1;
+    if (cost_upper != nullptr) *cost_upper = lp->cost_upper + 1;
   }
-  if (objfromvalue != nullptr) {
+  if (limit_value != nullptr) {
     if (!ensure_rhs_ranges(lp, who)) return FALSE;
-    *objfromvalue = lp->objfromvalue + 1;
+    *limit_value = lp->limit_value + 1;
   }
-  if (objtillvalue != nullptr) *objtillvalue = nullptr;
+  if (unused_values != nullptr) *unused_values = nullptr;
   return TRUE;
 }
 
-MYBOOL get_ptr_sensitivity_obj(lpmodel *lp, REAL **objfrom, REAL **objtill) {
-  return get_ptr_sensitivity_objex(lp, objfrom, objtill, nullptr, nullptr);
+MYBOOL get_ptr_sensitivity_obj(lpmodel *lp, REAL **cost_lower, REAL **cost_upper) {
+  return get_ptr_sensitivity_objex(lp, cost_lower, cost_upper, nullptr, nullptr);
 }
 
-MYBOOL get_sensitivity_objex(lpmodel *lp, REAL *objfrom, REAL *objtill, REAL *objfromvalue,
-                             REAL *objtillvalue) {
-  (void)objtillvalue;
+MYBOOL get_sensitivity_objex(lpmodel *lp, REAL *cost_lower, REAL *cost_upper, REAL *limit_value,
+                             REAL *unused_values) {
+  (void)unused_values;
   if (!have_basis(lp, "get_sensitivity_objex: Not a valid basis\n")) return FALSE;
   REAL *pf = nullptr, *pt = nullptr, *pv = nullptr;
-  if (!get_ptr_sensitivity_objex(lp, objfrom != nullptr ? &pf : nullptr,
-                                 objtill != nullptr ? &pt : nullptr,
-                                 objfromvalue != nullptr ? &pv : nullptr, nullptr))
+  if (!get_ptr_sensitivity_objex(lp, cost_lower != nullptr ? &pf : nullptr,
+                                 cost_upper != nullptr ? &pt : nullptr,
+                                 limit_value != nullptr ? &pv : nullptr, nullptr))
     return FALSE;
   const int n = lp->columns;
-  if (objfrom != nullptr) std::memcpy(objfrom, pf, n * sizeof(REAL));
-  if (objtill != nullptr) std::memcpy(objtill, pt, n * sizeof(REAL));
-  if (objfromvalue != nullptr) std::memcpy(objfromvalue, pv, n * sizeof(REAL));
+  if (cost_lower != nullptr) std::memcpy(cost_lower, pf, n * sizeof(REAL));
+  if (cost_upper != nullptr) std::memcpy(cost_upper, pt, n * sizeof(REAL));
+  if (limit_value != nullptr) std::memcpy(limit_value, pv, n * sizeof(REAL));
   return TRUE;
 }
 
-MYBOOL get_sensitivity_obj(lpmodel *lp, REAL *objfrom, REAL *objtill) {
-  return get_sensitivity_objex(lp, objfrom, objtill, nullptr, nullptr);
+MYBOOL get_sensitivity_obj(lpmodel *lp, REAL *cost_lower, REAL *cost_upper) {
+  return get_sensitivity_objex(lp, cost_lower, cost_upper, nullptr, nullptr);
 }
 
 MYBOOL get_lambda(lpmodel *lp, REAL *lambda) {

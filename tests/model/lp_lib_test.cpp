@@ -268,13 +268,13 @@ TEST(Capacity, GrowthAfterASolveDropsTheDualResults) {
   Model lp = quiet_model(2, 2);
   lpmodel *m = lp.get();
   ASSERT_TRUE(allocREAL(m, &m->duals, m->total_alloc + 1, ALLOC_CLEAR));
-  ASSERT_TRUE(allocREAL(m, &m->dualsfrom, m->total_alloc + 1, ALLOC_CLEAR));
+  ASSERT_TRUE(allocREAL(m, &m->dual_lower, m->total_alloc + 1, ALLOC_CLEAR));
   ASSERT_TRUE(inc_col_space(m, m->columns_alloc + 10));
   EXPECT_NE(m->duals, nullptr);  // never solved: kept
   m->solve_count = 1;
   ASSERT_TRUE(inc_row_space(m, m->rows_alloc + 10));
   EXPECT_EQ(m->duals, nullptr);
-  EXPECT_EQ(m->dualsfrom, nullptr);
+  EXPECT_EQ(m->dual_lower, nullptr);
 }
 
 TEST(Capacity, LagrangeanSpace) {

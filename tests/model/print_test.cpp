@@ -158,20 +158,20 @@ TEST(PrintSolution, ConstraintsAndObjective) {
 void set_sensitivity(lpmodel *lp) {
   const int n = lp->total + 1, m = lp->columns + 1;
   ASSERT_TRUE(allocREAL(lp, &lp->duals, n, ALLOC_CLEAR));
-  ASSERT_TRUE(allocREAL(lp, &lp->dualsfrom, n, ALLOC_CLEAR));
-  ASSERT_TRUE(allocREAL(lp, &lp->dualstill, n, ALLOC_CLEAR));
-  ASSERT_TRUE(allocREAL(lp, &lp->objfrom, m, ALLOC_CLEAR));
-  ASSERT_TRUE(allocREAL(lp, &lp->objtill, m, ALLOC_CLEAR));
-  ASSERT_TRUE(allocREAL(lp, &lp->objfromvalue, m, ALLOC_CLEAR));
+  ASSERT_TRUE(allocREAL(lp, &lp->dual_lower, n, ALLOC_CLEAR));
+  ASSERT_TRUE(allocREAL(lp, &lp->dual_upper, n, ALLOC_CLEAR));
+  ASSERT_TRUE(allocREAL(lp, &lp->cost_lower, m, ALLOC_CLEAR));
+  ASSERT_TRUE(allocREAL(lp, &lp->cost_upper, m, ALLOC_CLEAR));
+  ASSERT_TRUE(allocREAL(lp, &lp->limit_value, m, ALLOC_CLEAR));
   for (int i = 1; i < n; i++) {
     lp->duals[i] = i * 0.5;
-    lp->dualsfrom[i] = -i;
-    lp->dualstill[i] = i == 2 ? 1e30 : 10 * i;
+    lp->dual_lower[i] = -i;
+    lp->dual_upper[i] = i == 2 ? 1e30 : 10 * i;
   }
   for (int j = 1; j < m; j++) {
-    lp->objfrom[j] = j;
-    lp->objtill[j] = j == 3 ? 1e30 : 2 * j + 0.25;
-    lp->objfromvalue[j] = -1e30;
+    lp->cost_lower[j] = j;
+    lp->cost_upper[j] = j == 3 ? 1e30 : 2 * j + 0.25;
+    lp->limit_value[j] = -1e30;
   }
 }
 

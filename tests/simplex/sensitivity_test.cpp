@@ -57,12 +57,12 @@ struct Case {
   const char *name;
   Model model;
   REAL objective;
-  std::vector<REAL> duals;      // rows then reduced costs of the columns
-  std::vector<REAL> dualsfrom;  // rows then columns
-  std::vector<REAL> dualstill;
-  std::vector<REAL> objfrom;  // per column
-  std::vector<REAL> objtill;
-  std::vector<REAL> objfromvalue;
+  std::vector<REAL> duals;       // rows then reduced costs of the columns
+  std::vector<REAL> dual_lower;  // rows then columns
+  std::vector<REAL> dual_upper;
+  std::vector<REAL> cost_lower;  // per column
+  std::vector<REAL> cost_upper;
+  std::vector<REAL> limit_value;
 };
 
 // The models:
@@ -142,16 +142,16 @@ TEST(Sensitivity, HandWorkedRangesOnDemand) {
     REAL *duals = nullptr, *from = nullptr, *till = nullptr;
     ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, &duals, &from, &till));
     expect_values("duals", c.duals, duals);
-    expect_values("dualsfrom", c.dualsfrom, from);
-    expect_values("dualstill", c.dualstill, till);
+    expect_values("dual_lower", c.dual_lower, from);
+    expect_values("dual_upper", c.dual_upper, till);
 
-    REAL *objfrom = nullptr, *objtill = nullptr, *objfromvalue = nullptr;
+    REAL *cost_lower = nullptr, *cost_upper = nullptr, *limit_value = nullptr;
     REAL *fourth = reinterpret_cast<REAL *>(&lp);  // must come back null
-    ASSERT_TRUE(get_ptr_sensitivity_objex(lp, &objfrom, &objtill, &objfromvalue, &fourth));
+    ASSERT_TRUE(get_ptr_sensitivity_objex(lp, &cost_lower, &cost_upper, &limit_value, &fourth));
     EXPECT_EQ(fourth, nullptr);
-    expect_values("objfrom", c.objfrom, objfrom);
-    expect_values("objtill", c.objtill, objtill);
-    expect_values("objfromvalue", c.objfromvalue, objfromvalue);
+    expect_values("cost_lower", c.cost_lower, cost_lower);
+    expect_values("cost_upper", c.cost_upper, cost_upper);
+    expect_values("limit_value", c.limit_value, limit_value);
 
     expect_dual_identity(lp);
     delete_lp(lp);
@@ -166,21 +166,21 @@ TEST(Sensitivity, ComputedAtTheEndOfTheSolveMatchOnDemand) {
     ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
     // Present without asking.
     ASSERT_NE(lp->duals, nullptr);
-    ASSERT_NE(lp->dualsfrom, nullptr);
-    ASSERT_NE(lp->objfrom, nullptr);
+    ASSERT_NE(lp->dual_lower, nullptr);
+    ASSERT_NE(lp->cost_lower, nullptr);
 
     const int total = get_Nrows(lp) + get_Ncolumns(lp), n = get_Ncolumns(lp);
     std::vector<REAL> duals(total), from(total), till(total);
     ASSERT_TRUE(get_sensitivity_rhs(lp, duals.data(), from.data(), till.data()));
     expect_values("duals", c.duals, duals.data());
-    expect_values("dualsfrom", c.dualsfrom, from.data());
-    expect_values("dualstill", c.dualstill, till.data());
-    std::vector<REAL> objfrom(n), objtill(n), objfromvalue(n);
-    ASSERT_TRUE(
-        get_sensitivity_objex(lp, objfrom.data(), objtill.data(), objfromvalue.data(), nullptr));
-    expect_values("objfrom", c.objfrom, objfrom.data());
-    expect_values("objtill", c.objtill, objtill.data());
-    expect_values("objfromvalue", c.objfromvalue, objfromvalue.data());
+    expect_values("dual_lower", c.dual_lower, from.data());
+    expect_values("dual_upper", c.dual_upper, till.data());
+    std::vector<REAL> cost_lower(n), cost_upper(n), limit_value(n);
+    ASSERT_TRUE(get_sensitivity_objex(lp, cost_lower.data(), cost_upper.data(), limit_value.data(),
+                                      nullptr));
+    expect_values("cost_lower", c.cost_lower, cost_lower.data());
+    expect_values("cost_upper", c.cost_upper, cost_upper.data());
+    expect_values("limit_value", c.limit_value, limit_value.data());
 
     // The full dual vector starts at entry 0 (unused) and agrees with the
     // readers by index; index 0 is the objective value.
@@ -202,7 +202,7 @@ TEST(Sensitivity, ScaledModelGivesCallerUnits) {
   Case c = cases()[1];
   c.model.rows[0] = Row{{100, 200, 100}, GE, 400};
   c.duals[0] = 0.02;
-  c.dualsfrom[0] = 300;
+  c.dual_lower[0] = 300;
   for (bool scaled : {false, true}) {
     SCOPED_TRACE(scaled ? "scaled" : "unscaled");
     lpmodel *lp = build(c.model);
@@ -217,13 +217,13 @@ TEST(Sensitivity, ScaledModelGivesCallerUnits) {
     REAL *duals = nullptr, *from = nullptr, *till = nullptr;
     ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, &duals, &from, &till));
     expect_values("duals", c.duals, duals);
-    expect_values("dualsfrom", c.dualsfrom, from);
-    expect_values("dualstill", c.dualstill, till);
-    REAL *objfrom = nullptr, *objtill = nullptr, *objfromvalue = nullptr;
-    ASSERT_TRUE(get_ptr_sensitivity_objex(lp, &objfrom, &objtill, &objfromvalue, nullptr));
-    expect_values("objfrom", c.objfrom, objfrom);
-    expect_values("objtill", c.objtill, objtill);
-    expect_values("objfromvalue", c.objfromvalue, objfromvalue);
+    expect_values("dual_lower", c.dual_lower, from);
+    expect_values("dual_upper", c.dual_upper, till);
+    REAL *cost_lower = nullptr, *cost_upper = nullptr, *limit_value = nullptr;
+    ASSERT_TRUE(get_ptr_sensitivity_objex(lp, &cost_lower, &cost_upper, &limit_value, nullptr));
+    expect_values("cost_lower", c.cost_lower, cost_lower);
+    expect_values("cost_upper", c.cost_upper, cost_upper);
+    expect_values("limit_value", c.limit_value, limit_value);
     delete_lp(lp);
   }
 }
@@ -241,18 +241,18 @@ TEST(Sensitivity, FailedColumnSolveReleasesTheRanges) {
   lp->bfp->bfp_ftran_normal = &nan_ftran;
   REAL *from = nullptr, *till = nullptr;
   EXPECT_FALSE(get_ptr_sensitivity_rhs(lp, nullptr, &from, &till));
-  EXPECT_EQ(lp->dualsfrom, nullptr);
-  EXPECT_EQ(lp->dualstill, nullptr);
-  EXPECT_EQ(lp->objfromvalue, nullptr);
-  REAL *objfromvalue = nullptr;
-  EXPECT_FALSE(get_ptr_sensitivity_objex(lp, nullptr, nullptr, &objfromvalue, nullptr));
+  EXPECT_EQ(lp->dual_lower, nullptr);
+  EXPECT_EQ(lp->dual_upper, nullptr);
+  EXPECT_EQ(lp->limit_value, nullptr);
+  REAL *limit_value = nullptr;
+  EXPECT_FALSE(get_ptr_sensitivity_objex(lp, nullptr, nullptr, &limit_value, nullptr));
   EXPECT_FALSE(construct_sensitivity_duals(lp));
-  EXPECT_EQ(lp->dualsfrom, nullptr);
+  EXPECT_EQ(lp->dual_lower, nullptr);
 
   // With a working factorization the next request computes them afresh.
   lp->bfp->bfp_ftran_normal = saved;
   ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, nullptr, &from, &till));
-  expect_values("dualsfrom", cases()[0].dualsfrom, from);
+  expect_values("dual_lower", cases()[0].dual_lower, from);
   delete_lp(lp);
 }
 
@@ -313,10 +313,10 @@ TEST(Sensitivity, UnknownAfterASearchWithoutStoredValues) {
   g_log = &log;
   put_logfunc(lp, &collect, nullptr);
   set_verbose(lp, CRITICAL);
-  REAL *from = nullptr, *objfrom = nullptr;
+  REAL *from = nullptr, *cost_lower = nullptr;
   EXPECT_TRUE(get_ptr_dual_solution(lp, nullptr));
   EXPECT_FALSE(get_ptr_sensitivity_rhs(lp, nullptr, &from, nullptr));
-  EXPECT_FALSE(get_ptr_sensitivity_objex(lp, &objfrom, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(get_ptr_sensitivity_objex(lp, &cost_lower, nullptr, nullptr, nullptr));
   EXPECT_EQ(get_var_dualresult(lp, 1), 0);
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "get_ptr_sensitivity_rhs: Sensitivity unknown\n");
@@ -462,10 +462,10 @@ void expect_ranges_hold(lpmodel *lp) {
   const int rows = get_Nrows(lp), cols = get_Ncolumns(lp);
   const REAL obj = get_objective(lp);
   std::vector<REAL> x(rows + cols + 1), duals(rows + cols), from(rows + cols), till(rows + cols);
-  std::vector<REAL> objfrom(cols), objtill(cols);
+  std::vector<REAL> cost_lower(cols), cost_upper(cols);
   ASSERT_TRUE(get_primal_solution(lp, x.data()));
   ASSERT_TRUE(get_sensitivity_rhs(lp, duals.data(), from.data(), till.data()));
-  ASSERT_TRUE(get_sensitivity_obj(lp, objfrom.data(), objtill.data()));
+  ASSERT_TRUE(get_sensitivity_obj(lp, cost_lower.data(), cost_upper.data()));
   auto halfway = [](REAL at, REAL lo, REAL hi, REAL *target) {
     if (hi < INF)
       *target = (at + hi) / 2;
@@ -489,7 +489,7 @@ void expect_ranges_hold(lpmodel *lp) {
   for (int j = 1; j <= cols; j++) {
     REAL target = 0;
     const REAL c = get_mat(lp, 0, j);
-    if (!halfway(c, objfrom[j - 1], objtill[j - 1], &target)) continue;
+    if (!halfway(c, cost_lower[j - 1], cost_upper[j - 1], &target)) continue;
     set_mat(lp, 0, j, target);
     ASSERT_EQ(solve(lp), SOLVE_OPTIMAL) << "column " << j;
     EXPECT_NEAR(get_objective(lp), obj + (target - c) * x[rows + j], tol) << "column " << j;

@@ -83,6 +83,7 @@ std::string integer_form(double x) {
 // exponent, no "0" before the point.
 std::string compact_g(double x, int precision) {
   char buf[64];
+  precision = precision < 1 ? 1 : (precision > 17 ? 17 : precision);  // 17 digits are exact
   std::snprintf(buf, sizeof buf, "%.*g", precision, x);
   std::string s = buf;
   size_t e = s.find('e');
