@@ -851,6 +851,32 @@ QUORIL_API MYBOOL findImprovementVar(struct pricerec *current, struct pricerec *
                                      MYBOOL collectMP, int *candidatecount);
 QUORIL_API MYBOOL findSubstitutionVar(struct pricerec *current, struct pricerec *candidate,
                                       int *candidatecount);
+/* Long-step (bound-flipping) dual ratio test over a candidate list (layout
+ * internal, made with a value list). For one leaving row: multi_valueInit
+ * sets the slope of the dual objective at step 0 (the row's infeasibility)
+ * and the objective there; collectMinorVar offers each ratio candidate with
+ * the range of its variable; multi_recompute walks the breakpoints in ratio
+ * order, lowering the slope by |pivot| * range at each, until the slope is
+ * exhausted or an unbounded candidate is met. multi_enteringvar gives the
+ * entering variable (the maximiser of the dual objective, the largest pivot
+ * among near-equal ratios), multi_enteringtheta its step, multi_truncatingvar
+ * the candidate where the walk ended (0 when it never did), multi_getvar the
+ * variable at 1-based sorted position k, multi_valueList the objective at
+ * each walked breakpoint (entry 0: the start). The candidates sorted before
+ * the entering one are the ones to flip to their other bound.
+ * longdual_testset checks the bookkeeping on fixed set 1..3, built into the
+ * model's long-step list. */
+struct candidate_list;
+QUORIL_API MYBOOL multi_valueInit(struct candidate_list *multi, REAL step_base, REAL obj_base);
+QUORIL_API REAL *multi_valueList(struct candidate_list *multi);
+QUORIL_API int multi_recompute(struct candidate_list *multi);
+QUORIL_API int multi_enteringvar(struct candidate_list *multi);
+QUORIL_API REAL multi_enteringtheta(struct candidate_list *multi);
+QUORIL_API int multi_truncatingvar(struct candidate_list *multi);
+QUORIL_API int multi_getvar(struct candidate_list *multi, int item);
+QUORIL_API int collectMinorVar(struct pricerec *candidate, struct candidate_list *multi,
+                               REAL range);
+QUORIL_API MYBOOL longdual_testset(lpmodel *lp, int which);
 /* Dual reduced costs after a pivot (leaving and entering combined indices,
  * prow and drow over 0..total); the primal form only reports that it is not
  * available. */

@@ -733,6 +733,7 @@ void delete_lp(lpmodel *lp) {
   partial_freeBlocks(&lp->row_blocks);
   partial_freeBlocks(&lp->column_blocks);
   multi_free(&lp->price_candidates);
+  multi_free(&lp->longsteps);
   release(lp, &lp->reduced_cost_work);
   release_dual_results(lp);
   release(lp, &lp->drow);

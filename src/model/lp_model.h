@@ -216,6 +216,7 @@ struct _lpmodel {
   // until the primal keeps it apart from the reduced costs).
   partial_blocks *row_blocks, *column_blocks;
   candidate_list *price_candidates;
+  candidate_list *longsteps;  // long-step dual ratio test list, or null
   int price_rule;
   MYBOOL price_leftwards;
   REAL infeasibility_sum;

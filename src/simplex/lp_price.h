@@ -55,11 +55,37 @@ struct candidate_list {
   int retried;
   MYBOOL is_sorted;
   MYBOOL needs_recompute;
-  // Cumulative step values of the sorted entries for a bound-flipping dual
-  // ratio test (size + 1 entries when asked for by multi_resize, else null);
-  // truncinf: a candidate with an infinite bound ends that bookkeeping.
+  // Step and objective bookkeeping of the long-step (bound-flipping) dual
+  // ratio test; value_list and bound_list have size + 1 entries when asked
+  // for by multi_resize, else they are null.
+  //
+  // Along the dual step t >= 0 of one leaving row the dual objective is the
+  // concave piecewise-linear function
+  //   f(t) = obj_base + step_base * t - sum_j |pivot_j| * bound_j * max(0, t - theta_j)
+  // over the collected candidates j (theta_j >= 0 their ratios, bound_j the
+  // range between their two bounds). multi_recompute walks the breakpoints
+  // in sorted order (ratio ascending, then |pivot| descending, then index);
+  // for the walked sorted positions k = 1..walked:
+  //   value_list[k]     f(theta) at breakpoint k (value_list[0] = obj_base);
+  //   sorted[k-1].step  the slope of f just past breakpoint k.
+  // The walk ends at the first breakpoint whose slope is at or below
+  // epszero, or whose candidate has an infinite range (the slope is then
+  // -infinity); is_truncated tells that it ended there rather than by
+  // running out of candidates.
   REAL *value_list;
-  MYBOOL truncinf;
+  REAL *bound_list;   // per store slot: range of the candidate in that slot
+  REAL step_base;     // slope at t = 0: the leaving row's infeasibility
+  REAL step_last;     // slope just past the last walked breakpoint
+  REAL obj_base;      // dual objective at t = 0
+  REAL obj_last;      // dual objective at the last walked breakpoint
+  REAL epszero;       // slope limit of the walk
+  REAL maxpivot;      // largest |pivot| among the walked candidates
+  REAL maxbound;      // largest finite range among the walked candidates
+  REAL theta_inf;     // smallest ratio of a collected candidate with an infinite range
+  int walked;         // sorted positions that carry bookkeeping
+  int entering;       // sorted position (1-based) of the entering candidate, 0 none yet
+  MYBOOL truncinf;    // candidates beyond one with an infinite range are not collected
+  MYBOOL is_truncated;
 };
 
 // ---------------------------------------------------------------------------
@@ -176,3 +202,27 @@ MYBOOL multi_sort(candidate_list *multi,
 // Rebuilds index_set with the variables of every stored candidate in sorted
 // order (used by colprim after a collecting sweep). The count.
 int multi_collectSet(candidate_list *multi);
+
+// ---------------------------------------------------------------------------
+// Long-step dual ratio test bookkeeping (declared for C callers in
+// quoril.h). Sorted positions are 1-based: position k is sorted[k-1].
+// ---------------------------------------------------------------------------
+// multi_valueInit(multi, step_base, obj_base): starts the bookkeeping of one
+//   leaving row (slope at step 0 and the objective there); the slope limit
+//   is the model's epsb. FALSE (reported) without a value list or for a
+//   slope that is negative or not finite.
+// collectMinorVar(candidate, multi, range): offers a dual ratio candidate
+//   (index > 0, |theta| its ratio, pivot its pivot element) with the range of
+//   its variable (>= infinity: unbounded). Keeps the size smallest ratios.
+//   The sorted position reached, or -1 when refused.
+// multi_recompute(multi): sorts and walks; the number of walked positions,
+//   -1 without a value list.
+// multi_enteringvar(multi): the entering variable, 0 for an empty list.
+//   multi_enteringtheta gives its ratio (the step), multi_truncatingvar the
+//   candidate at which the walk ended (0 when the slope stayed positive past
+//   every candidate), multi_getvar(multi, k) the variable at sorted position
+//   k (0, reported, outside 1..used), multi_valueList the forecast objectives
+//   value_list[0..walked].
+// longdual_testset(lp, which): builds fixed candidate set `which` (1..3)
+//   into lp->longsteps and checks the bookkeeping against the hand-computed
+//   answer; FALSE (reported) on a mismatch or an unknown set.

@@ -22,6 +22,7 @@ void release_arrays(candidate_list *multi) {
   if (multi->free_slots != nullptr) allocFREE(lp, &multi->free_slots);
   if (multi->index_set != nullptr) allocFREE(lp, &multi->index_set);
   if (multi->value_list != nullptr) allocFREE(lp, &multi->value_list);
+  if (multi->bound_list != nullptr) allocFREE(lp, &multi->bound_list);
   multi->size = 0;
   multi->used = 0;
   multi->limit = 0;
@@ -69,6 +70,7 @@ candidate_list *multi_create(lpmodel *lp, MYBOOL truncinf) {
   multi->lp = lp;
   multi->active = 1;
   multi->truncinf = truncinf;
+  multi->theta_inf = lp->infinity;
   return multi;
 }
 
@@ -112,7 +114,9 @@ MYBOOL multi_resize(candidate_list *multi, int blocksize, int blockdiv, MYBOOL d
     if (!allocINT(lp, &multi->index_set, blocksize + 1, ALLOC_RESIZE)) goto fail;
     if (newset) multi->index_set[0] = 0;
   }
-  if (doVlist && !allocREAL(lp, &multi->value_list, blocksize + 1, ALLOC_RESIZE)) goto fail;
+  if (doVlist && (!allocREAL(lp, &multi->value_list, blocksize + 1, ALLOC_RESIZE) ||
+                  !allocREAL(lp, &multi->bound_list, blocksize + 1, ALLOC_RESIZE)))
+    goto fail;
 
   if (blockdiv != 1) multi->limit += (blocksize - oldsize) / blockdiv;
   if (multi->limit < 0) multi->limit = 0;
@@ -146,6 +150,10 @@ int multi_restart(candidate_list *multi) {
   multi->used = 0;
   multi->is_sorted = FALSE;
   multi->needs_recompute = FALSE;
+  multi->theta_inf = multi->lp->infinity;
+  multi->walked = 0;
+  multi->entering = 0;
+  multi->is_truncated = FALSE;
   if (multi->free_slots != nullptr) refill_free(multi);
   return used;
 }
