@@ -6,6 +6,7 @@
 
 #include "factor/bfp/lp_BFP.h"
 #include "matrix/lp_basis_products.h"
+#include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
 #include "model/lp_lib.h"
 #include "simplex/lp_iterate.h"
@@ -58,57 +59,101 @@ bool dual_bound_passed(lpmodel *lp) {
   return -sigma * d < lp->epsb;
 }
 
+// Safety factor on the rounding error of a sum of products: the error bound
+// is this factor times machine precision times the sum of the magnitudes.
+constexpr REAL SUM_ERROR_FACTOR = 100;
+
 // The basic variable at position rownr violates one of its bounds and the
-// whole row of B^-1 [I A] shows that no point within the bounds of the
-// nonbasic variables can mend it. Row rownr states x_r = beta_r - sum a_rj x_j
-// for every solution of the rows, so x_r can rise (fall) at most by the sum of
-// |a_rj| x range_j over the nonbasic j whose move away from their bound helps:
-// at its lower bound a variable may rise to its upper one, at its upper bound
-// fall to its lower one; an infinite range, or a free variable, helps with
-// any nonzero entry and spoils the proof. Fixed variables cannot move (the
-// product skips them). Entries count down to machine precision relative to
-// the row's largest entry, far below any pivot tolerance: a row whose only
-// helpful entries are too small to pivot on is not a proof. The proof holds
-// when that largest movement falls short of the violation by more than the
-// feasibility tolerance. Works on the current factors (fresh ones make it
-// exact to rounding); work is a combined vector, nzwork its index list.
-bool row_proves_infeasible(lpmodel *lp, int rownr, REAL *work, int *nzwork) {
+// whole row y [I A], y = e_r B^-1, shows that no point within the bounds of
+// the nonbasic variables can mend it. Every solution of the rows satisfies
+// sum_j a_rj x_j = y b over all variables, a_rj = 1 for the basic variable
+// x_r and 0 for the other basic ones, so x_r = y b - sum_N a_rj x_j. The
+// violation is measured on that identity, from the stored right-hand side
+// and the resting values of the nonbasic variables, not on the basic value
+// that the solve left in rhs[rownr]: on a nearly singular basis the solve
+// smears the rounding error of huge basic values into small ones, while the
+// identity is exact to the rounding of its own terms (which bounds the
+// error the proof allows for). x_r can rise (fall) at most by the sum of
+// |a_rj| x range_j over the nonbasic j whose move away from their bound
+// helps: at its lower bound a variable may rise to its upper one, at its
+// upper bound fall to its lower one; an infinite range, or a free variable,
+// helps with any nonzero entry and spoils the proof. Fixed variables cannot
+// move. Entries count down to machine precision relative to the row's
+// largest entry, far below any pivot tolerance: a row whose only helpful
+// entries are too small to pivot on is not a proof. The proof holds when
+// that largest movement falls short of the violation by more than the
+// feasibility tolerance and the rounding error. work is a combined vector,
+// nzwork its index list and target an index vector, all of total + 1
+// entries.
+bool row_proves_infeasible(lpmodel *lp, int rownr, REAL *work, int *nzwork, int *target) {
   if (rownr < 1 || rownr > lp->rows) return false;
-  const REAL beta = lp->rhs[rownr];
-  const REAL upper = lp->upbo[lp->basis_list[rownr]];
+  const REAL inf = lp->infinity;
+  const int leaving = lp->basis_list[rownr];
+  const REAL upper = lp->upbo[leaving];
+  {
+    // The basic value as the solve gives it selects the candidate rows.
+    const REAL beta = lp->rhs[rownr];
+    if (!(beta < 0 || (upper < inf && beta > upper))) return false;
+  }
+
+  // The whole row over every nonbasic variable, fixed ones included (their
+  // values enter the identity), unrounded, whatever the partial-pricing block.
+  target[0] = 0;
+  for (int j = 1; j <= lp->total; j++)
+    if (!lp->is_basic[j]) target[++target[0]] = j;
+  const int count = bsolve_xA2(lp, target, rownr, work, 0, nzwork, 0, nullptr, 0, nullptr, 0);
+  if (count < 0) return false;
+
+  // beta = y b - sum_N a_rj x_j - (resting lower bound of x_r), as the
+  // value of x_r measured from its lower bound; work[1..rows] holds y.
+  REAL beta = 0, size = 0;
+  for (int i = 1; i <= lp->rows; i++) {
+    const REAL t = work[i] * lp->orig_rhs[i];
+    beta += t;
+    size += std::fabs(t);
+  }
+  REAL rowmax = 0;
+  for (int k = 1; k <= nzwork[0]; k++) {
+    const int j = nzwork[k];
+    const REAL a = work[j];
+    rowmax = std::max(rowmax, std::fabs(a));
+    const REAL l = lp->lowbo[j] > -inf ? lp->lowbo[j] : 0;
+    REAL x = l;
+    if (!lp->is_lower[j] && lp->upbo[j] < inf)
+      x = lp->upbo_zerobased && lp->lowbo[j] > -inf ? l + lp->upbo[j] : lp->upbo[j];
+    beta -= a * x;
+    size += std::fabs(a * x);
+  }
+  if (lp->lowbo[leaving] > -inf) {
+    beta -= lp->lowbo[leaving];
+    size += std::fabs(lp->lowbo[leaving]);
+  }
+  if (!std::isfinite(beta)) return false;
+
   REAL w = 0, violation = 0;  // w = +1: x_r must rise, -1: must fall
   if (beta < 0) {
     w = 1;
     violation = -beta;
-  } else if (upper < lp->infinity && beta > upper) {
+  } else if (upper < inf && beta > upper) {
     w = -1;
     violation = beta - upper;
   } else {
     return false;
   }
-  const REAL tolerance = std::max(lp->epsb, lp->epsd) * (1 + std::fabs(beta));
+  const REAL tolerance = std::max(lp->epsb, lp->epsd) * (1 + std::fabs(beta)) +
+                         SUM_ERROR_FACTOR * lp->epsmachine * size;
   if (violation <= tolerance) return false;
 
-  // The whole row, unrounded, whatever the partial-pricing block.
-  const int saved = lp->piv_strategy;
-  lp->piv_strategy |= PRICE_FULLSCAN;
-  const int count = bsolve_xA2(lp, nullptr, rownr, work, 0, nzwork, 0, nullptr, 0, nullptr, 0);
-  lp->piv_strategy = saved;
-  if (count < 0) return false;
-
-  REAL rowmax = 0;
-  for (int k = 1; k <= nzwork[0]; k++) rowmax = std::max(rowmax, std::fabs(work[nzwork[k]]));
   const REAL cutoff = lp->epsmachine * rowmax;
   REAL reach = 0;
   for (int k = 1; k <= nzwork[0]; k++) {
     const int j = nzwork[k];
-    if (lp->is_basic[j]) continue;
     const REAL a = work[j];
     if (std::fabs(a) <= cutoff) continue;
     const REAL range = lp->upbo[j];
-    const bool free = j > lp->rows && lp->lowbo[j] <= -lp->infinity;
+    const bool free = j > lp->rows && lp->lowbo[j] <= -inf;
     const REAL kval = w * a * (lp->is_lower[j] ? 1 : -1);  // negative: the move helps
-    if (free || (range >= lp->infinity && kval < 0)) return false;
+    if (free || (range >= inf && kval < 0)) return false;
     if (kval < 0) reach += -kval * range;
   }
   return reach < violation - tolerance;
@@ -124,6 +169,7 @@ struct DualLoop {
   REAL *pcol = nullptr;      // rows + 1: the entering column B^-1 a_q
   REAL *proofrow = nullptr;  // total + 1, on demand: a row checked as an infeasibility proof
   int *proofnz = nullptr;    // total + 1: its index list
+  int *prooftarget = nullptr;  // total + 1: the variables of that row
   bool monitor_owned = false;
   bool in_offset = false;
 
@@ -142,15 +188,17 @@ struct DualLoop {
     if (pcol != nullptr) allocFREE(lp, &pcol);
     if (proofrow != nullptr) allocFREE(lp, &proofrow);
     if (proofnz != nullptr) allocFREE(lp, &proofnz);
+    if (prooftarget != nullptr) allocFREE(lp, &prooftarget);
   }
 
   // Row rownr proves the model infeasible (false also when the work vectors
   // cannot be had: no proof then).
   bool proves_infeasible(int rownr) {
     if ((proofrow == nullptr && !allocREAL(lp, &proofrow, lp->total + 1, ALLOC_CLEAR)) ||
-        (proofnz == nullptr && !allocINT(lp, &proofnz, lp->total + 1, ALLOC_CLEAR)))
+        (proofnz == nullptr && !allocINT(lp, &proofnz, lp->total + 1, ALLOC_CLEAR)) ||
+        (prooftarget == nullptr && !allocINT(lp, &prooftarget, lp->total + 1, ALLOC_CLEAR)))
       return false;
-    return row_proves_infeasible(lp, rownr, proofrow, proofnz);
+    return row_proves_infeasible(lp, rownr, proofrow, proofnz, prooftarget);
   }
 };
 
