@@ -425,4 +425,33 @@ TEST(DriverReport, StatisticsThroughTheLog) {
   delete_lp(lp);
 }
 
+// A starting basis whose columns are dependent (column 2 is twice column 1)
+// cannot be factored: the solve repairs it and reaches the optimum that the
+// slack basis gives, under every simplex type and pricing rule.
+TEST(DriverSolve, SingularStartingBasisIsRepaired) {
+  const Model m{{3, 5, 4, 1},
+                {{{1, 2, 1, 0}, GE, 2}, {{2, 4, 1, 1}, GE, 3}, {{1, 2, 3, 0}, GE, 4}},
+                {}};
+  lpmodel *ref = build(m);
+  ASSERT_EQ(solve(ref), SOLVE_OPTIMAL);
+  const REAL best = get_objective(ref);
+  delete_lp(ref);
+  const int types[] = {SIMPLEX_PRIMAL_PRIMAL, SIMPLEX_DUAL_PRIMAL, SIMPLEX_PRIMAL_DUAL,
+                       SIMPLEX_DUAL_DUAL};
+  const int rules[] = {PRICER_FIRSTINDEX, PRICER_DANTZIG, PRICER_DEVEX, PRICER_STEEPESTEDGE};
+  for (int type : types)
+    for (int rule : rules) {
+      SCOPED_TRACE("simplex type " + std::to_string(type) + ", rule " + std::to_string(rule));
+      lpmodel *lp = build(m);
+      set_simplextype(lp, type);
+      set_pivoting(lp, rule);
+      const int rows = get_Nrows(lp);
+      int basis[1 + 3 + 4] = {0, -(rows + 1), -(rows + 2), -3};  // columns 1, 2, slack 3
+      ASSERT_TRUE(set_basis(lp, basis, FALSE));
+      ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+      EXPECT_NEAR(get_objective(lp), best, 1e-9);
+      delete_lp(lp);
+    }
+}
+
 }  // namespace
