@@ -117,6 +117,9 @@ namespace {
 constexpr int ITER_MINOR = 2;     // performiteration's result after a bound flip
 constexpr int MAX_REJECTED = 10;  // rejected-pivot list capacity (entries 1..10)
 constexpr int MINOR_RECOMPUTE = 60;  // bound flips tolerated before a fresh basic solve
+// Phase 1 restarts from the slack basis in one primloop call, taken when
+// phase 1 ends on a basis that violates the bounds of the phase-1 problem.
+constexpr int MAX_PHASE1_RESTARTS = 1;
 
 inline int artificial_count(const lpmodel *lp) { return std::abs(lp->P1extraDim); }
 
@@ -364,6 +367,34 @@ void drop_phase1_artificials(lpmodel *lp, REAL *prow) {
   lp->basis_valid = TRUE;
 }
 
+// Sets phase 1 up on the current basis: artificials for the infeasible rows
+// and their objective, the pricer and fresh factors. FALSE when the basis is
+// feasible within epspivot (no artificial needed; the mode is then phase 2)
+// or the work vectors cannot be had (*ok false).
+bool start_phase1(lpmodel *lp, bool *ok) {
+  *ok = true;
+  lp->simplex_mode = SIMPLEX_Phase1_PRIMAL;
+  if (!verify_basis(lp)) report(lp, SEVERE, "primloop: No valid basis for artificial variables\n");
+  add_all_artificials(lp);
+  const bool artificials = lp->P1extraDim != 0;
+  if (!artificials) {
+    // Every row is feasible within epspivot: there is no phase 1 to run.
+    lp->simplex_mode = SIMPLEX_Phase2_PRIMAL;
+  } else {
+    if (!allocREAL(lp, &lp->drow, lp->total + 1, ALLOC_RESIZE) ||
+        !allocINT(lp, &lp->nzdrow, lp->total + 1, ALLOC_RESIZE) || !mat_validate(lp->matrix)) {
+      *ok = false;
+      return false;
+    }
+    lp->nzdrow[0] = 0;
+    set_OF_p1extra(lp, 0);
+  }
+  if (lp->trace) report(lp, DETAILED, "P1extraDim count = %d\n", lp->P1extraDim);
+  simplexPricer(lp, FALSE);
+  invert(lp, TRUE, TRUE);
+  return artificials;
+}
+
 inline void reject_pivot(lpmodel *lp, int item) {
   if (lp->rejectpivot[0] < MAX_REJECTED) lp->rejectpivot[++lp->rejectpivot[0]] = item;
 }
@@ -398,24 +429,11 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
 
   // Phase 1 with artificials for an infeasible starting basis.
   if (!primalfeasible) {
-    lp->simplex_mode = SIMPLEX_Phase1_PRIMAL;
-    if (!verify_basis(lp)) report(lp, SEVERE, "primloop: No valid basis for artificial variables\n");
-    add_all_artificials(lp);
-    if (lp->P1extraDim == 0) {
-      // Every row is feasible within epspivot: there is no phase 1 to run.
-      lp->simplex_mode = SIMPLEX_Phase2_PRIMAL;
+    bool ok = true;
+    if (!start_phase1(lp, &ok)) {
+      if (!ok) return FALSE;
       primalfeasible = TRUE;
-    } else {
-      if (!allocREAL(lp, &lp->drow, lp->total + 1, ALLOC_RESIZE) ||
-          !allocINT(lp, &lp->nzdrow, lp->total + 1, ALLOC_RESIZE))
-        return FALSE;
-      lp->nzdrow[0] = 0;
-      if (!mat_validate(lp->matrix)) return FALSE;
-      set_OF_p1extra(lp, 0);
     }
-    if (lp->trace) report(lp, DETAILED, "P1extraDim count = %d\n", lp->P1extraDim);
-    simplexPricer(lp, FALSE);
-    invert(lp, TRUE, TRUE);
   } else {
     lp->simplex_mode = SIMPLEX_Phase2_PRIMAL;
     restartPricer(lp, FALSE);
@@ -446,15 +464,64 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
   MYBOOL triedRefact = FALSE;
   MYBOOL phaseDone = primalfeasible;
   bool skipPricing = false;
+  int restarts = 0;  // phase-1 restarts from the slack basis
   REAL *pcol = loop.pcol;
   cycle_guard guard;
   cycle_guard_init(lp, &guard);
+
+  // Phase 1 again from the slack basis, whose factors are exact: the basis
+  // phase 1 ended on cannot be trusted (see below). FALSE when the work
+  // vectors cannot be had.
+  auto restart_phase1 = [&]() -> bool {
+    restarts++;
+    report(lp, DETAILED,
+           "primloop: Phase 1 ended on a basis outside its bounds at iter %10.0f; "
+           "restarting it from the slack basis.\n",
+           total_iterations(lp));
+    default_basis(lp);
+    if (lp->P1extraDim != 0) clear_artificials(lp);  // all nonbasic now: the columns go
+    // The true costs, for a slack basis that turns out feasible; phase 1
+    // replaces them when it needs artificials.
+    lp->simplex_mode = SIMPLEX_Phase2_PRIMAL;
+    set_OF_p1extra(lp, 0);
+    invert(lp, TRUE, TRUE);
+    bool ok = true;
+    phaseDone = start_phase1(lp, &ok) ? FALSE : TRUE;
+    if (!ok || !allocREAL(lp, &loop.prow, lp->total + 1, ALLOC_RESIZE)) return false;
+    stallMonitor_reset(lp);
+    cycle_guard_init(lp, &guard);
+    lp->rejectpivot[0] = 0;
+    lp->status = SOLVE_RUNNING;
+    minit = 0;
+    minitcount = 0;
+    forceRefact = FALSE;
+    triedRefact = FALSE;
+    return true;
+  };
 
   // Step 3 of the pass: no entering column. Ends phase 1, proves
   // infeasibility, or checks that the optimum is still primal feasible.
   auto no_entering_column = [&]() {
     if (!phaseDone || isP1extra(lp)) {
-      if (feasiblePhase1(lp, lp->epspivot)) {
+      // Phase 1 has an answer only over a basis within the bounds of its own
+      // problem, artificials included. A basis outside them (one that a
+      // singular refactorization repaired with slacks, say) has reduced costs
+      // and an objective that tell nothing about the model: phase 1 starts
+      // again from the slack basis. Such a basis, and an infeasibility
+      // verdict, are judged on fresh factors only.
+      const bool reached = feasiblePhase1(lp, lp->epspivot);
+      const bool inside = isPrimalFeasible(lp, lp->epssolution, nullptr);
+      if ((!reached || !inside) && refactRecent(lp) != AUTOMATIC) {
+        minit = 0;
+        lp->status = SOLVE_RUNNING;
+        set_action(&lp->pending_actions, PENDING_REINVERT);
+        forceRefact = TRUE;
+      } else if (!inside && restarts < MAX_PHASE1_RESTARTS) {
+        if (!restart_phase1()) {
+          lp->status = SOLVE_NUMERIC_FAILURE;
+          result = FALSE;
+        }
+      } else if (reached) {
         lp->status = SOLVE_RUNNING;
         if (lp->bb_totalnodes == 0) {
           report(lp, NORMAL, "Found feasibility by primal simplex after  %10.0f iter.\n",

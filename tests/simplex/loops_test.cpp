@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -310,15 +309,6 @@ std::vector<Reference> references(const std::string &folder) {
   return refs;
 }
 
-// Unscaled runs that still end with a wrong verdict. The scaled solve of the same model gets it
-// right (tests/instances); each entry is an open fault of the dual loop on a basis that lost rank.
-bool known_wrong(const std::string &what) {
-  static const char *const cases[] = {"netlib/boeing2 firstindex/dual-primal"};
-  for (const char *c : cases)
-    if (what == c) return true;
-  return false;
-}
-
 void run_folder(const std::string &folder) {
   const std::vector<Reference> refs = references(folder);
   ASSERT_FALSE(refs.empty());
@@ -329,10 +319,6 @@ void run_folder(const std::string &folder) {
         continue;
       const std::string what = folder + "/" + r.name + " " + strategy_name(st);
       SCOPED_TRACE(what);
-      if (known_wrong(what)) {
-        std::printf("known wrong verdict, not checked: %s\n", what.c_str());
-        continue;
-      }
       const std::string path = std::string(QUORIL_DATA_DIR) + "/" + folder + "/" + r.name + ".mps.gz";
       lpmodel *lp = read_MPS(path.c_str(), CRITICAL);
       ASSERT_NE(lp, nullptr);
