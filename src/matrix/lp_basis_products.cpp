@@ -345,11 +345,31 @@ MYBOOL prod_xA2(lpmodel *lp, int *coltarget, REAL *prow, REAL prowtol, int *nzpr
   if (nzprow == nullptr) std::fill(prow + lp->rows + 1, prow + lp->total + 1, 0.0);
   if (nzdrow == nullptr) std::fill(drow + lp->rows + 1, drow + lp->total + 1, 0.0);
 
+  // Both products in one pass over each column, each summed in the order of
+  // column_product.
+  const sparsematrix *mat = lp->matrix;
+  const int *col_ends = mat->col_ends;
+  const int *elem_row = mat->elem_row;
+  const REAL *elem_value = mat->elem_value;
+  const int rows = lp->rows;
   int pcount = 0, dcount = 0;
   for (int n = 1; n <= target[0]; n++) {
     const int j = target[n];
-    REAL p = column_product(lp, j, prow, nullptr, pof);
-    REAL d = column_product(lp, j, drow, nullptr, dof);
+    REAL p, d;
+    if (j <= rows) {
+      p = prow[j];
+      d = drow[j];
+    } else {
+      const REAL c = pof != 0 || dof != 0 ? objective_in_force(lp, j, 1.0) : 0;
+      p = pof != 0 ? pof * c : 0;
+      d = dof != 0 ? dof * c : 0;
+      for (int k = col_ends[j - rows - 1], end = col_ends[j - rows]; k < end; k++) {
+        const int row = elem_row[k];
+        const REAL value = elem_value[k];
+        p += prow[row] * value;
+        d += drow[row] * value;
+      }
+    }
     if (roundmode & ROUND_ZEROS) {
       if (std::fabs(p) < prowtol) p = 0;
       if (std::fabs(d) < drowtol) d = 0;

@@ -12,6 +12,7 @@
 #include "model/lp_model.h"
 
 struct LUSOLstate;
+struct LUSOLmemo;
 
 // Interface constants: a plug-in must accept (BFPVERSION, MAJORVERSION,
 // sizeof(REAL)) in its "bfp_compatible".
@@ -92,6 +93,7 @@ struct INVrec {
   MYBOOL fill_refact;    // the factors grew: refactorize
   MYBOOL identity_load;  // get_basiscolumn returns unit columns while set
   REAL *shift_work;      // [dimension + 1] row vectors shifted by the row offset
+  LUSOLmemo *recent;     // recent factorizations of lusol, or null
 };
 
 // The built-in table (static storage).

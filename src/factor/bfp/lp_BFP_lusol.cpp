@@ -87,6 +87,9 @@ int find_replacement_slack(lpmodel *lp) {
   return best;
 }
 
+// Factorizations remembered for reuse.
+constexpr int RECENT_FACTORIZATIONS = 8;
+
 // Element file for a basis of `size` columns: twice the expected basis fill
 // (d entries) with a third to spare, where d is size + nz when the model has
 // fewer columns than the basis, else size times the average column count. At
@@ -145,6 +148,7 @@ void bfp_free(lpmodel *lp) {
   if (inv->load_col) allocFREE(lp, &inv->load_col);
   if (inv->shift_work) allocFREE(lp, &inv->shift_work);
   if (inv->lusol) LUSOL_free(inv->lusol);
+  LUSOL_memoFree(inv->recent);
   std::free(inv);
   lp->invB = nullptr;
 }
@@ -168,9 +172,13 @@ MYBOOL bfp_resize(lpmodel *lp, int newsize) {
     if (is_nativeBLAS() && load_BLAS("myBLAS"))
       report(lp, NORMAL, "Optimized BLAS was successfully loaded for bfp_LUSOL.\n");
     if (!LUSOL_sizeto(lu, newsize, newsize, element_file_size(lp, newsize))) return FALSE;
+    // A branch and bound search returns to the bases of parent nodes: their
+    // factorizations are kept for reuse (none when memory is short).
+    if (inv->recent == nullptr) inv->recent = LUSOL_memoCreate(RECENT_FACTORIZATIONS);
   } else if (inv->lusol != nullptr && newsize < 1) {
     LUSOL_free(inv->lusol);
     inv->lusol = nullptr;
+    LUSOL_memoForget(inv->recent);
   } else if (inv->lusol != nullptr) {
     // A new dimension keeps the element file (it never shrinks here): sizing
     // it to nothing would leave the next factorization only the bare minimum
@@ -252,7 +260,7 @@ int bfp_LUSOLfactorize(lpmodel *lp, MYBOOL *usedpos, int *rownum, int *singular)
       if (i > offset && lp->basis_list[i - offset] > lp->rows) inv->user_in_basis++;
       if (LUSOL_loadColumn(lu, rownum, i, inv->load_col, nz, 0) < 0) return LUSOL_ANEEDMEM;
     }
-    return LUSOL_factorize(lu);
+    return LUSOL_factorizeMemo(lu, inv->recent);
   }
 
   // Start from the identity and bring the structural basic columns in one by
@@ -396,14 +404,22 @@ REAL bfp_pivotRHS(lpmodel *lp, LREAL theta, REAL *pcol) {
   const bool own = pcol == nullptr;
   if (own) pcol = inv->entering_col;
   if (theta != 0 && pcol != nullptr) {
-    REAL rhsmax = 0;
-    for (int i = 0; i <= lp->rows; i++) {
-      LREAL v = lp->rhs[i] - theta * pcol[i];
-      if (std::fabs(v) < lp->epsel) v = 0;
-      lp->rhs[i] = v;
-      rhsmax = std::max(rhsmax, (REAL)std::fabs(v));
+    // The step, then the largest magnitude over four running maxima (the
+    // maximum does not depend on the order), so that both loops vectorize.
+    LREAL *rhs = lp->rhs;
+    const int n = lp->rows + 1;
+    const REAL eps = lp->epsel;
+    for (int i = 0; i < n; i++) {
+      LREAL v = rhs[i] - theta * pcol[i];
+      if (std::fabs(v) < eps) v = 0;
+      rhs[i] = v;
     }
-    lp->rhsmax = rhsmax;
+    REAL top[4] = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+      for (int k = 0; k < 4; k++) top[k] = std::max(top[k], (REAL)std::fabs(rhs[i + k]));
+    for (; i < n; i++) top[0] = std::max(top[0], (REAL)std::fabs(rhs[i]));
+    lp->rhsmax = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
   }
   return own ? inv->entering_value : 0;
 }

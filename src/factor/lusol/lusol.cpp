@@ -346,6 +346,7 @@ void LUSOL_free(LUSOLstate *lu) {
   release_array(&lu->sing_list);
   LUSOL_matfree(&lu->l0_rowwise);
   LUSOL_matfree(&lu->u0_colwise);
+  LU1FAD_free(lu);
   if (!is_nativeBLAS()) unload_BLAS();
   std::free(lu);
 }

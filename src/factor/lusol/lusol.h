@@ -146,6 +146,7 @@ struct LUSOLmat {
 };
 
 struct LUSOLstate;
+struct LUSOLfadwork;  // working state of one LU1FAD run
 typedef void (*LUSOLlogfunc)(LUSOLstate *lu, void *loghandle, char *text);
 
 // One factorization instance. See the top of this file for the layout of the
@@ -202,6 +203,8 @@ struct LUSOLstate {
 
   INT expand_count;   // successful element-file expansions
   INT replace_count;  // column replacements since creation
+
+  LUSOLfadwork *fad_work;  // buffers of the elimination, kept for the next one (or null)
 };
 
 // ---- lifecycle, loading, parameters, texts (lusol.cpp) ----
@@ -242,6 +245,22 @@ int LUSOL_loadColumn(LUSOLstate *lu, const INT iA[], int jA, const REAL Aij[], i
 int LUSOL_factorize(LUSOLstate *lu);
 // Releases everything, the record included (null is ignored).
 void LUSOL_free(LUSOLstate *lu);
+
+// ---- recent factorizations (lusol_memo.cpp) ----
+// Up to `capacity` factorizations remembered under their inputs (the loaded
+// entries in order, m, n, lena and the parameter parts of both tables). Null
+// when capacity < 1 or memory runs out.
+struct LUSOLmemo;
+LUSOLmemo *LUSOL_memoCreate(int capacity);
+void LUSOL_memoFree(LUSOLmemo *memo);
+// Drops every remembered factorization.
+void LUSOL_memoForget(LUSOLmemo *memo);
+// Factorizations put back so far.
+long long LUSOL_memoRecalls(const LUSOLmemo *memo);
+// As LUSOL_factorize, with the same state afterwards; when the inputs equal
+// those of a remembered factorization its result is put back instead of
+// computed. A null memo factorizes plainly.
+int LUSOL_factorizeMemo(LUSOLstate *lu, LUSOLmemo *memo);
 
 void LUSOL_setpivotmodel(LUSOLstate *lu, int pivotmodel, int initlevel);
 // 0 nothing left to tighten, 1 thresholds tightened, 2 switched to TRP.
@@ -314,8 +333,9 @@ void LU1MCP(LUSOLstate *lu, REAL aijtol, int *ibest, int *jbest, long long *mbes
             const REAL ha[], const int hj[]);
 
 // ---- sparse elimination (lusol_elim.cpp) ----
-struct LUSOLfadwork;  // working state of one LU1FAD run
 void LU1FAD(LUSOLstate *lu, int *inform);
+// Releases the buffers LU1FAD keeps with the record.
+void LU1FAD_free(LUSOLstate *lu);
 void LU1GAU(LUSOLstate *lu, LUSOLfadwork *fw, int *inform);
 void LU1PEN(LUSOLstate *lu, LUSOLfadwork *fw, int *inform);
 

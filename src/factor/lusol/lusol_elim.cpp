@@ -13,6 +13,7 @@
 // the zero-length blocks of ip / iq, in pivot order.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -27,23 +28,42 @@ struct LUSOLfadwork {
   int rowfile_base = 0;
   REAL drop_tol = 0;
 
-  // Current pivot.
+  // Current pivot. The lists are 1-based (element 0 unused) and sized for
+  // the largest row or column once per factorization, so that a pivot
+  // allocates nothing.
   int ibest = 0, jbest = 0, nrowd = 0, ncold = 0;
   REAL diag = 0;
-  std::vector<int> prow_cols;   // columns of the pivot row, jbest first
-  std::vector<int> pcol_rows;   // rows of the pivot column, ibest first
-  std::vector<int> col_lenold;  // lengths before the pivot, by position in prow_cols
-  std::vector<int> row_lenold;  // likewise for pcol_rows
-  std::vector<REAL> uval;       // u(ibest, prow_cols[k]), k >= 1
-  std::vector<REAL> mult;       // −a(pcol_rows[k], jbest)/diag, k >= 1
+  int nprow = 0, npcol = 0;     // list lengths
+  std::vector<int> prow;        // columns of the pivot row 1..nprow, jbest first
+  std::vector<int> pcol;        // rows of the pivot column 1..npcol, ibest first
+  std::vector<int> prow_len;    // lengths before the pivot, by position in prow
+  std::vector<int> pcol_len;    // likewise for pcol
+  std::vector<REAL> uval;       // u(ibest, prow[k]), k >= 2
+  std::vector<REAL> mult;       // −a(pcol[k], jbest)/diag, k >= 2
 
-  std::vector<int> markr;  // markr[i] = k when pcol_rows[k] = i (k >= 1), else 0
+  std::vector<int> markr;  // markr[i] = k when pcol[k] = i (k >= 2), else 0
   std::vector<int> seen;   // seen[i] = stamp when row i was met in the current column
   int stamp = 0;
 
   std::vector<int> pend;                       // pending fill count per row
   std::vector<int> pend_rows;                  // rows with pending fill
   std::vector<std::pair<int, int>> pend_fill;  // (row, column)
+
+  // Exchanges the buffers (not the scalars) with another record: a run takes
+  // over the storage of the previous one and hands it back at its end.
+  void swap_buffers(LUSOLfadwork &o) {
+    prow.swap(o.prow);
+    pcol.swap(o.pcol);
+    prow_len.swap(o.prow_len);
+    pcol_len.swap(o.pcol_len);
+    uval.swap(o.uval);
+    mult.swap(o.mult);
+    markr.swap(o.markr);
+    seen.swap(o.seen);
+    pend.swap(o.pend);
+    pend_rows.swap(o.pend_rows);
+    pend_fill.swap(o.pend_fill);
+  }
 };
 
 namespace {
@@ -70,12 +90,6 @@ void remove_row_index(LUSOLstate *lu, int i, int j) {
   }
 }
 
-// Copies v into out as a 1-based array (out[0] unused).
-void one_based(const std::vector<int> &v, std::vector<int> &out) {
-  out.assign(1, 0);
-  out.insert(out.end(), v.begin(), v.end());
-}
-
 long long compress_limit(LUSOLstate *lu, int base) {
   return (long long)(base * lu->rparm.compress_factor) + lu->m + lu->n + 1000;
 }
@@ -87,10 +101,8 @@ long long compress_limit(LUSOLstate *lu, int base) {
 bool make_room(LUSOLstate *lu, LUSOLfadwork &fw) {
   long long factor_need = fw.keep ? (long long)fw.ncold - 1 + fw.nrowd : 0;
   long long col_need = 1, row_need = 1;
-  for (size_t k = 1; k < fw.prow_cols.size(); k++)
-    col_need += (long long)lu->lenc[fw.prow_cols[k]] + fw.ncold + 1;
-  for (size_t k = 1; k < fw.pcol_rows.size(); k++)
-    row_need += (long long)lu->lenr[fw.pcol_rows[k]] + fw.nrowd + 1;
+  for (int k = 2; k <= fw.nprow; k++) col_need += (long long)lu->lenc[fw.prow[k]] + fw.ncold + 1;
+  for (int k = 2; k <= fw.npcol; k++) row_need += (long long)lu->lenr[fw.pcol[k]] + fw.nrowd + 1;
 
   auto short_col = [&]() { return fw.lcol + col_need >= fw.lu_top - factor_need; };
   auto short_row = [&]() { return fw.lrow + row_need >= fw.lu_top - factor_need; };
@@ -126,8 +138,8 @@ bool make_room(LUSOLstate *lu, LUSOLfadwork &fw) {
 // column and row lists.
 void extract_pivot(LUSOLstate *lu, LUSOLfadwork &fw) {
   const int ibest = fw.ibest, jbest = fw.jbest;
-  fw.uval.assign(fw.prow_cols.size(), 0.0);
-  fw.mult.assign(fw.pcol_rows.size(), 0.0);
+  std::fill(fw.uval.begin() + 1, fw.uval.begin() + fw.nprow + 1, 0.0);
+  std::fill(fw.mult.begin() + 1, fw.mult.begin() + fw.npcol + 1, 0.0);
 
   // Pivot column: the diagonal and the other rows' values; the column leaves the file.
   int lc1 = lu->locc[jbest], lc2 = lc1 + lu->lenc[jbest] - 1;
@@ -142,8 +154,8 @@ void extract_pivot(LUSOLstate *lu, LUSOLfadwork &fw) {
   lu->lenc[jbest] = 0;
 
   // Pivot row: take u(ibest, j) out of each of its columns.
-  for (size_t k = 1; k < fw.prow_cols.size(); k++) {
-    int j = fw.prow_cols[k];
+  for (int k = 2; k <= fw.nprow; k++) {
+    int j = fw.prow[k];
     int l1 = lu->locc[j], l2 = l1 + lu->lenc[j] - 1;
     for (int l = l1; l <= l2; l++) {
       if (lu->indc[l] == ibest) {
@@ -156,7 +168,7 @@ void extract_pivot(LUSOLstate *lu, LUSOLfadwork &fw) {
   int lr1 = lu->locr[ibest], lr2 = lr1 + lu->lenr[ibest] - 1;
   for (int lr = lr1; lr <= lr2; lr++) lu->indr[lr] = 0;
   lu->lenr[ibest] = 0;
-  for (size_t k = 1; k < fw.pcol_rows.size(); k++) remove_row_index(lu, fw.pcol_rows[k], jbest);
+  for (int k = 2; k <= fw.npcol; k++) remove_row_index(lu, fw.pcol[k], jbest);
 
   // Statistics and storage of the factors.
   LUSOLrealparms &rp = lu->rparm;
@@ -164,15 +176,15 @@ void extract_pivot(LUSOLstate *lu, LUSOLfadwork &fw) {
   rp.max_U = std::max(rp.max_U, adiag);
   rp.DUmax = std::max(rp.DUmax, adiag);
   rp.DUmin = std::min(rp.DUmin, adiag);
-  for (size_t k = 1; k < fw.uval.size(); k++) rp.max_U = std::max(rp.max_U, std::fabs(fw.uval[k]));
-  for (size_t k = 1; k < fw.mult.size(); k++) rp.max_L = std::max(rp.max_L, std::fabs(fw.mult[k]));
+  for (int k = 2; k <= fw.nprow; k++) rp.max_U = std::max(rp.max_U, std::fabs(fw.uval[k]));
+  for (int k = 2; k <= fw.npcol; k++) rp.max_L = std::max(rp.max_L, std::fabs(fw.mult[k]));
 
   if (fw.keep) {
     int pos = fw.lu_top;
-    for (size_t k = 1; k < fw.pcol_rows.size(); k++) {
+    for (int k = 2; k <= fw.npcol; k++) {
       pos--;
       lu->a[pos] = fw.mult[k];
-      lu->indc[pos] = fw.pcol_rows[k];
+      lu->indc[pos] = fw.pcol[k];
       lu->indr[pos] = ibest;
     }
     pos -= fw.nrowd;
@@ -180,11 +192,11 @@ void extract_pivot(LUSOLstate *lu, LUSOLfadwork &fw) {
     lu->a[upos] = fw.diag;
     lu->indc[upos] = 0;
     lu->indr[upos] = jbest;
-    for (size_t k = 1; k < fw.prow_cols.size(); k++) {
+    for (int k = 2; k <= fw.nprow; k++) {
       upos++;
       lu->a[upos] = fw.uval[k];
       lu->indc[upos] = 0;
-      lu->indr[upos] = fw.prow_cols[k];
+      lu->indr[upos] = fw.prow[k];
     }
     fw.lu_top = pos;
     lu->locr[ibest] = pos;
@@ -199,9 +211,9 @@ void LU1GAU(LUSOLstate *lu, LUSOLfadwork *fwp, int *inform) {
   LUSOLfadwork &fw = *fwp;
   *inform = LUSOL_LUSUCCESS;
   const REAL small = fw.drop_tol;
-  const int nmult = static_cast<int>(fw.pcol_rows.size()) - 1;
-  for (size_t kc = 1; kc < fw.prow_cols.size(); kc++) {
-    int j = fw.prow_cols[kc];
+  const int npcol = fw.npcol;
+  for (int kc = 2; kc <= fw.nprow; kc++) {
+    int j = fw.prow[kc];
     REAL u = fw.uval[kc];
     fw.stamp++;
     // Rows of column j that are also in the pivot column are updated in place.
@@ -224,8 +236,8 @@ void LU1GAU(LUSOLstate *lu, LUSOLfadwork *fwp, int *inform) {
     }
     // Fill-in: rows of the pivot column not met above.
     int nfill = 0;
-    for (int k = 1; k <= nmult; k++) {
-      int i = fw.pcol_rows[k];
+    for (int k = 2; k <= npcol; k++) {
+      int i = fw.pcol[k];
       if (fw.seen[i] != fw.stamp && std::fabs(u * fw.mult[k]) > small) nfill++;
     }
     if (nfill == 0) continue;
@@ -253,8 +265,8 @@ void LU1GAU(LUSOLstate *lu, LUSOLfadwork *fwp, int *inform) {
       lu->locc[j] = newstart;
       fw.lcol = newstart + len - 1;
     }
-    for (int k = 1; k <= nmult; k++) {
-      int i = fw.pcol_rows[k];
+    for (int k = 2; k <= npcol; k++) {
+      int i = fw.pcol[k];
       REAL v = u * fw.mult[k];
       if (fw.seen[i] == fw.stamp || std::fabs(v) <= small) continue;
       int pos = lu->locc[j] + lu->lenc[j];
@@ -328,6 +340,9 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
 
   *inform = LUSOL_LUSUCCESS;
   LUSOLfadwork fw;
+  if (lu->fad_work != nullptr) fw.swap_buffers(*lu->fad_work);
+  fw.pend_rows.clear();
+  fw.pend_fill.clear();
   fw.keep = ip.keep_factors != 0;
   fw.m = m;
   fw.n = n;
@@ -335,6 +350,13 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
   fw.colfile_base = fw.rowfile_base = lu->nzcount;
   fw.lu_top = lu->lena + 1;
   fw.drop_tol = rp.drop_tol;
+  const size_t listsize = static_cast<size_t>(std::max(m, n)) + 2;
+  fw.prow.assign(listsize, 0);
+  fw.pcol.assign(listsize, 0);
+  fw.prow_len.assign(listsize, 0);
+  fw.pcol_len.assign(listsize, 0);
+  fw.uval.assign(listsize, 0.0);
+  fw.mult.assign(listsize, 0.0);
   fw.markr.assign(static_cast<size_t>(m) + 1, 0);
   fw.seen.assign(static_cast<size_t>(m) + 1, 0);
   fw.pend.assign(static_cast<size_t>(m) + 1, 0);
@@ -369,7 +391,6 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
   int nrowu = 1;
   bool go_dense = false;
   REAL aijmax = 0, aijtol = 0;
-  std::vector<int> items, lenold;
 
   for (; nrowu <= minmn; nrowu++) {
     if (n < 1 || lu->iploc[1] > m) break;  // no active row has an entry
@@ -451,23 +472,29 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
     fw.jbest = jbest;
     fw.ncold = lu->lenc[jbest];
     fw.nrowd = lu->lenr[ibest];
-    fw.prow_cols.assign(1, jbest);
-    fw.col_lenold.assign(1, fw.ncold);
+    int np = 1;
+    fw.prow[1] = jbest;
+    fw.prow_len[1] = fw.ncold;
     for (int l = lu->locr[ibest], l2 = l + fw.nrowd - 1; l <= l2; l++) {
       int j = lu->indr[l];
       if (j == jbest) continue;
-      fw.prow_cols.push_back(j);
-      fw.col_lenold.push_back(lu->lenc[j]);
+      np++;
+      fw.prow[np] = j;
+      fw.prow_len[np] = lu->lenc[j];
     }
-    fw.pcol_rows.assign(1, ibest);
-    fw.row_lenold.assign(1, fw.nrowd);
+    fw.nprow = np;
+    np = 1;
+    fw.pcol[1] = ibest;
+    fw.pcol_len[1] = fw.nrowd;
     for (int l = lu->locc[jbest], l2 = l + fw.ncold - 1; l <= l2; l++) {
       int i = lu->indc[l];
       if (i == ibest) continue;
-      fw.markr[i] = static_cast<int>(fw.pcol_rows.size());
-      fw.pcol_rows.push_back(i);
-      fw.row_lenold.push_back(lu->lenr[i]);
+      np++;
+      fw.markr[i] = np;
+      fw.pcol[np] = i;
+      fw.pcol_len[np] = lu->lenr[i];
     }
+    fw.npcol = np;
     mersum = std::min<long long>(mersum + mbest, INT32_MAX);
     ip.l_length += fw.ncold - 1;
     ip.u_length += fw.nrowd;
@@ -487,7 +514,7 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
       *inform = LUSOL_ANEEDMEM;
       ip.min_length = (int)std::min<long long>(
           (long long)lu->lena + fw.colfile_base + 2LL * (m + n), INT32_MAX);
-      for (size_t k = 1; k < fw.pcol_rows.size(); k++) fw.markr[fw.pcol_rows[k]] = 0;
+      for (int k = 2; k <= fw.npcol; k++) fw.markr[fw.pcol[k]] = 0;
       break;
     }
     if (tcp) {
@@ -498,7 +525,7 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
     int gau = 0;
     LU1GAU(lu, &fw, &gau);
     LU1PEN(lu, &fw, &gau);
-    for (size_t k = 1; k < fw.pcol_rows.size(); k++) fw.markr[fw.pcol_rows[k]] = 0;
+    for (int k = 2; k <= fw.npcol; k++) fw.markr[fw.pcol[k]] = 0;
     if (gau != LUSOL_LUSUCCESS) {
       *inform = gau;
       ip.min_length = (int)std::min<long long>(
@@ -508,27 +535,23 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
 
     // Length-ordered permutations and the active count.
     int nzchng = 0, rowchng = 0;
-    one_based(fw.prow_cols, items);
-    one_based(fw.col_lenold, lenold);
-    LU1PQ2(lu, static_cast<int>(fw.prow_cols.size()), &nzchng, items.data(), lenold.data(),
-           lu->lenc, lu->iqloc, lu->iq, lu->iqinv);
-    one_based(fw.pcol_rows, items);
-    one_based(fw.row_lenold, lenold);
-    LU1PQ2(lu, static_cast<int>(fw.pcol_rows.size()), &rowchng, items.data(), lenold.data(),
-           lu->lenr, lu->iploc, lu->ip, lu->ipinv);
+    LU1PQ2(lu, fw.nprow, &nzchng, fw.prow.data(), fw.prow_len.data(), lu->lenc, lu->iqloc, lu->iq,
+           lu->iqinv);
+    LU1PQ2(lu, fw.npcol, &rowchng, fw.pcol.data(), fw.pcol_len.data(), lu->lenr, lu->iploc, lu->ip,
+           lu->ipinv);
     lenD += nzchng;
 
     // Maxima of the touched rows and columns.
     bool tpp_singleton = tpp && utri;
     if (!tpp_singleton) {
       if (trp) {
-        for (size_t k = 1; k < fw.pcol_rows.size(); k++) {
-          int one[2] = {0, fw.pcol_rows[k]};
+        for (int k = 2; k <= fw.npcol; k++) {
+          int one[2] = {0, fw.pcol[k]};
           LU1MXR(lu, 1, 1, one, lu->row_max);
         }
       }
-      for (size_t k = 1; k < fw.prow_cols.size(); k++) {
-        int j = fw.prow_cols[k];
+      for (int k = 2; k <= fw.nprow; k++) {
+        int j = fw.prow[k];
         int one[2] = {0, j};
         LU1MXC(lu, 1, 1, one);
         if (tcp) {
@@ -578,4 +601,13 @@ void LU1FAD(LUSOLstate *lu, int *inform) {
   if (*inform != LUSOL_ANEEDMEM)
     ip.min_length =
         (int)std::min<long long>((long long)ip.l_length + ip.u_length + 2LL * (m + n), INT32_MAX);
+
+  // The buffers stay with the record for the next factorization.
+  if (lu->fad_work == nullptr) lu->fad_work = new (std::nothrow) LUSOLfadwork;
+  if (lu->fad_work != nullptr) lu->fad_work->swap_buffers(fw);
+}
+
+void LU1FAD_free(LUSOLstate *lu) {
+  delete lu->fad_work;
+  lu->fad_work = nullptr;
 }

@@ -35,6 +35,8 @@ bool pack_factors(LUSOLstate *lu) {
     lval.reserve(static_cast<size_t>(ip.l_length));
     lrow.reserve(static_cast<size_t>(ip.l_length));
     lpiv.reserve(static_cast<size_t>(ip.l_length));
+    ulen.reserve(static_cast<size_t>(rank));
+    lcount.reserve(static_cast<size_t>(rank));
     for (int k = 1; k <= rank; k++) {
       int i = lu->ip[k], j = lu->iq[k];
       int nu = -lu->lenr[i], nl = -lu->lenc[j] - 1;
