@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
 #include "mip/lp_branch.h"
 #include "mip/lp_pseudocost.h"
@@ -93,7 +94,11 @@ REAL *copy_bounds(lpmodel *lp, const REAL *source) {
 // Comparisons.
 // ---------------------------------------------------------------------------
 
-MYBOOL bb_better(lpmodel *lp, int target, int mode) {
+namespace {
+
+// bb_better for a given objective value in place of the current solution's
+// (the working target always compares the simplex objective).
+MYBOOL compare_objective(lpmodel *lp, REAL value, int target, int mode) {
   const REAL eps = lp->epsb;
   const REAL sigma = is_maxim(lp) ? -1 : 1;
   const bool relgap = (mode & OF_TEST_RELGAP) != 0;
@@ -106,7 +111,6 @@ MYBOOL bb_better(lpmodel *lp, int target, int mode) {
   if (test < OF_TEST_BT || test > OF_TEST_WT)
     report(lp, SEVERE, "bb_better: Passed invalid mode '%d'\n", test);
 
-  REAL value = current_objective(lp);
   REAL ref;
   switch (reference) {
     case OF_RELAXED:
@@ -154,20 +158,168 @@ MYBOOL bb_better(lpmodel *lp, int target, int mode) {
   }
 }
 
+}  // namespace
+
+MYBOOL bb_better(lpmodel *lp, int target, int mode) {
+  return compare_objective(lp, current_objective(lp), target, mode);
+}
+
+namespace {
+
+// A subproblem whose objective cannot get better than value can still beat
+// the incumbent by the objective step, relatively and absolutely.
+bool may_beat_incumbent(lpmodel *lp, REAL value) {
+  return compare_objective(lp, value, OF_INCUMBENT | OF_DELTA, OF_TEST_BE | OF_TEST_RELGAP) &&
+         compare_objective(lp, value, OF_INCUMBENT | OF_DELTA, OF_TEST_BE);
+}
+
+}  // namespace
+
+namespace {
+
+// An exact positive rational num / den in lowest terms; 0 / 1 is zero.
+struct Ratio {
+  long long num = 0, den = 1;
+};
+
+// Magnitudes of the numerators and denominators kept exact.
+constexpr long long RATIO_LIMIT = 1LL << 62;
+
+long long gcd_ll(long long a, long long b) {
+  while (b != 0) {
+    const long long t = a % b;
+    a = b;
+    b = t;
+  }
+  return a;
+}
+
+// Reduces n / d (both positive, or n = 0); false when either part is too large.
+bool make_ratio(__int128 n, __int128 d, Ratio &r) {
+  if (n == 0) {
+    r = Ratio{};
+    return true;
+  }
+  __int128 a = n, b = d;
+  while (b != 0) {
+    const __int128 t = a % b;
+    a = b;
+    b = t;
+  }
+  n /= a;
+  d /= a;
+  if (n > RATIO_LIMIT || d > RATIO_LIMIT) return false;
+  r = Ratio{(long long)n, (long long)d};
+  return true;
+}
+
+// |v| as a short decimal fraction: an integer over 10^p, p <= 9, up to the
+// rounding of the stored value; false when it has more digits than that.
+bool decimal_ratio(REAL v, Ratio &r) {
+  v = std::fabs(v);
+  long long scale = 1;
+  for (int p = 0; p <= 9; p++, scale *= 10) {
+    const REAL units = v * (REAL)scale;
+    if (units > 1e15) return false;
+    const REAL whole = std::floor(units + 0.5);
+    if (std::fabs(units - whole) <= 1e-9 * std::max(1.0, units))
+      return make_ratio((__int128)whole, scale, r);
+  }
+  return false;
+}
+
+// The largest unit of which both a and b are whole multiples.
+bool ratio_gcd(const Ratio &a, const Ratio &b, Ratio &g) {
+  if (a.num == 0) {
+    g = b;
+    return true;
+  }
+  if (b.num == 0) {
+    g = a;
+    return true;
+  }
+  const long long k = gcd_ll(a.den, b.den);
+  const __int128 lcm = (__int128)(a.den / k) * b.den;
+  if (lcm > RATIO_LIMIT) return false;
+  const __int128 x = (__int128)a.num * (lcm / a.den), y = (__int128)b.num * (lcm / b.den);
+  __int128 p = x, q = y;
+  while (q != 0) {
+    const __int128 t = p % q;
+    p = q;
+    q = t;
+  }
+  return make_ratio(p, lcm, g);
+}
+
+// a * b / c for a non-zero c.
+bool ratio_muldiv(const Ratio &a, const Ratio &b, const Ratio &c, Ratio &r) {
+  if (c.num == 0) return false;
+  // Every part is below 2^62: the two-factor products fit, the three-factor
+  // ones only when checked.
+  const __int128 limit = (__int128)RATIO_LIMIT * RATIO_LIMIT;
+  const __int128 num = (__int128)a.num * b.num, den = (__int128)a.den * b.den;
+  if (num > limit / c.den || den > limit / c.num) return false;
+  return make_ratio(num * c.den, den * c.num, r);
+}
+
+inline bool is_plain_integer(const lpmodel *lp, int colnr) {
+  return (lp->var_type[colnr] & ISINTEGER) != 0 && (lp->var_type[colnr] & ISSEMI) == 0 &&
+         lp->sc_bound[colnr] == 0;
+}
+
+// The step of a continuous column's contribution |c| x to the objective at
+// integer solutions, when an equality row fixes x from integer columns
+// alone: a x + sum a_k y_k = b gives x in b/a + (g/|a|) Z with g the common
+// unit of the a_k, so the contribution moves in steps of |c| g / |a| (0: x
+// is constant). False when no such row exists or a number is no short
+// decimal.
+bool defined_column_step(lpmodel *lp, int colnr, const Ratio &cost, Ratio &step) {
+  sparsematrix *mat = lp->matrix;
+  if (mat->row_entry_mode || !mat_validate(mat)) return false;
+  for (int pos = mat->col_ends[colnr - 1]; pos < mat->col_ends[colnr]; pos++) {
+    const int r = mat->elem_row[pos];
+    if (r < 1 || r > lp->rows || !is_constr_type(lp, r, EQ)) continue;
+    Ratio a;
+    if (!decimal_ratio(unscaled_mat(lp, mat->elem_value[pos], r, colnr), a) || a.num == 0)
+      continue;
+    Ratio g;
+    bool usable = true;
+    for (int k = mat->row_ends[r - 1]; usable && k < mat->row_ends[r]; k++) {
+      const int e = mat->row_order[k];
+      const int col = mat->elem_col[e];
+      if (col == colnr) continue;
+      Ratio unit;
+      usable = is_plain_integer(lp, col) &&
+               decimal_ratio(unscaled_mat(lp, mat->elem_value[e], r, col), unit) &&
+               ratio_gcd(g, unit, g);
+    }
+    if (usable && ratio_muldiv(cost, g, a, step)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 REAL MIP_stepOF(lpmodel *lp) {
   // Only a search for the single best solution may skip objective values.
   if (lp->solutionlimit != 1 || lp->int_count == 0) return 0;
-  bool any = false;
+  // At integer solutions the objective moves in whole multiples of the
+  // common unit of the cost contributions: |c| for an integer column, the
+  // row-defined step for a continuous one. Any doubt gives 0.
+  Ratio step;
   for (int j = 1; j <= lp->columns; j++) {
     const REAL c = get_mat(lp, 0, j);
     if (c == 0) continue;
-    if (!(lp->var_type[j] & ISINTEGER) || (lp->var_type[j] & ISSEMI)) return 0;
-    if (std::fabs(c - std::floor(c + 0.5)) > lp->epsint) return 0;
-    any = true;
+    if ((lp->var_type[j] & ISSEMI) || lp->sc_bound[j] != 0) return 0;
+    Ratio cost, unit;
+    if (!decimal_ratio(c, cost)) return 0;
+    if (lp->var_type[j] & ISINTEGER)
+      unit = cost;
+    else if (!defined_column_step(lp, j, cost, unit))
+      return 0;
+    if (!ratio_gcd(step, unit, step)) return 0;
   }
-  // Integral coefficients on integer columns only: objective values of
-  // integer solutions differ by whole numbers.
-  return any ? 1 : 0;
+  return (REAL)step.num / (REAL)step.den;
 }
 
 MYBOOL solution_is_int(lpmodel *lp, int index, MYBOOL checkfixed) {
@@ -928,8 +1080,7 @@ MYBOOL findnode_BB(bbnode *BB, int *varno, int *vartype, int *varcus) {
   // Pruning against the objective bound or the incumbent.
   if (lp->solutioncount == 0) {
     if (!bb_better(lp, OF_HEURISTIC, OF_TEST_BE)) return FALSE;
-  } else if (!(bb_better(lp, OF_INCUMBENT | OF_DELTA, OF_TEST_BE | OF_TEST_RELGAP) &&
-               bb_better(lp, OF_INCUMBENT | OF_DELTA, OF_TEST_BE))) {
+  } else if (!may_beat_incumbent(lp, current_objective(lp))) {
     return FALSE;
   }
 
@@ -1068,6 +1219,20 @@ MYBOOL freecuts_BB(lpmodel *lp) {
 // The search.
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The branch set up at a node lies inside the LP its parent solved last; once
+// an improved solution leaves that LP's objective without the required step,
+// the branch holds nothing better and its LP need not be solved.
+bool parent_bound_fathoms(lpmodel *lp, const bbnode *BB) {
+  const bbnode *parent = BB->parent;
+  return lp->solutioncount > 0 && !lp->bb_break && parent != nullptr && BB->branch_var > 0 &&
+         !is_infinite_value(lp, parent->node_objective) &&
+         !may_beat_incumbent(lp, parent->node_objective);
+}
+
+}  // namespace
+
 int run_BB(lpmodel *lp) {
   const int prevsolutions = lp->solutioncount;
   const int levels = std::max(1, 2 * MIP_count(lp));
@@ -1095,7 +1260,13 @@ int run_BB(lpmodel *lp) {
   if (node == nullptr && stop_status == 0) status = SOLVE_NO_MEMORY;
   lp->rootbounds = node;
   while (lp->bb_level > 0) {
-    status = solve_BB(node);
+    if (parent_bound_fathoms(lp, node)) {
+      // Counted as done, so that the next branch undoes what this one set up.
+      node->branches_done++;
+      status = SOLVE_FATHOMED;
+    } else {
+      status = solve_BB(node);
+    }
     int var = 0, kind = 0, count = 0;
     if (status == SOLVE_OPTIMAL && findnode_BB(node, &var, &kind, &count)) {
       bbnode *child = push_BB(lp, node, var, kind, count);

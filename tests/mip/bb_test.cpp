@@ -432,4 +432,44 @@ TEST(BranchAndBound, RestoredBasisRefactorizesOnlyWhenItDiffers) {
   }
 }
 
+// The objective step is the common unit of the cost contributions at
+// integer solutions, 0 whenever one of them may take any value.
+TEST(BranchAndBound, ObjectiveStepFromTheIntegerStructure) {
+  struct Case {
+    const char *name;
+    Spec spec;
+    REAL step;
+    int solutionlimit = 1;
+  };
+  const Row cap3{{1, 1, 1}, LE, 5};
+  const std::vector<Case> cases = {
+      {"integral costs", {{2, 4, -6}, {cap3}, false, {}, {1, 2, 3}}, 2},
+      {"decimal costs", {{0.5, 2.5, 0}, {cap3}, false, {}, {1, 2}}, 0.5},
+      {"quarters, maximised", {{0.25, 1, 1.25}, {cap3}, true, {}, {1, 2, 3}}, 0.25},
+      {"no short decimal", {{1.0 / 3, 1, 0}, {cap3}, false, {}, {1, 2, 3}}, 0},
+      {"costed continuous column", {{1, 1, 0}, {cap3}, false, {}, {1}}, 0},
+      {"semicontinuous costed column", {{1, 2, 0}, {cap3}, false, {{2, 4}}, {1, 2}, {1}}, 0},
+      {"two solutions asked", {{2, 4, 6}, {cap3}, false, {}, {1, 2, 3}}, 0, 2},
+      // x3 = 205 y1 + 250 y2 moves in steps of 5.
+      {"continuous column fixed by an equality",
+       {{0, 0, 1}, {{{-205, -250, 1}, EQ, 0}}, false, {}, {1, 2}},
+       5},
+      {"continuous column only bounded by a row",
+       {{0, 0, 1}, {{{-205, -250, 1}, LE, 0}}, false, {}, {1, 2}},
+       0},
+      {"equality over another continuous column",
+       {{0, 0, 1}, {{{-205, -250, 1}, EQ, 0}}, false, {}, {1}},
+       0},
+      // 2 x3 = 205 y1 + 250 y2 + 7: x3 moves in steps of 2.5, y1 costs 1.
+      {"halved continuous column with an integer cost",
+       {{1, 0, 1}, {{{-205, -250, 2}, EQ, 7}}, false, {}, {1, 2}},
+       0.5},
+  };
+  for (const Case &c : cases) {
+    Model lp = build(c.spec);
+    set_solutionlimit(lp.get(), c.solutionlimit);
+    EXPECT_NEAR(c.step, MIP_stepOF(lp.get()), 1e-15) << c.name;
+  }
+}
+
 }  // namespace
