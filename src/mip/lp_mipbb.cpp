@@ -19,6 +19,7 @@
 #include "model/lp_report_print.h"
 #include "scale/lp_scale.h"
 #include "simplex/lp_iterate.h"
+#include "simplex/lp_price.h"
 #include "simplex/lp_simplex.h"
 #include "simplex/lp_solution.h"
 #include "support/lp_utils.h"
@@ -1083,6 +1084,14 @@ MYBOOL findnode_BB(bbnode *BB, int *varno, int *vartype, int *varcus) {
   } else if (!may_beat_incumbent(lp, current_objective(lp))) {
     return FALSE;
   }
+
+  // Reduced-cost fixing reads drow, which must hold the reduced costs of this
+  // node's optimal basis. The dual loop prices before each pivot, so after its
+  // last one drow still describes the previous basis; and a node solved
+  // without pivots leaves those of some earlier node. Both let the fixing cut
+  // off integer points that are better than the incumbent.
+  if (lp->solutioncount > 0 && (lp->bb_rule & NODE_RCOSTFIXING))
+    compute_reducedcosts(lp, FALSE, 0, nullptr, TRUE, nullptr, nullptr, lp->drow, lp->nzdrow, 0);
 
   MYBOOL feasible = TRUE;
   if (lp->sc_count > 0) {

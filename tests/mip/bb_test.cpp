@@ -472,4 +472,58 @@ TEST(BranchAndBound, ObjectiveStepFromTheIntegerStructure) {
   }
 }
 
+
+// Reduced-cost fixing below the root must read the reduced costs of the
+// node's own optimal basis: on this six-period staffing plan (general
+// integers, continuous overtime) fixing from the costs of the basis one
+// pivot before the optimum removes the optimal plan under several rules.
+TEST(BranchAndBound, ReducedCostFixingKeepsTheOptimum) {
+  const int periods = 6;
+  const REAL demand[periods] = {8000, 9000, 8000, 10000, 9000, 12000};
+  // Columns per period p: staff s_p, new hires h_p, overtime u_p.
+  Spec s;
+  const int n = 3 * periods;
+  for (int p = 0; p < periods; p++) {
+    s.obj.insert(s.obj.end(), {2700, 1500, 30});
+    s.bounds.push_back(p == 0 ? std::make_pair(0.0, 1e30) : std::make_pair(57.0, 75.0));
+    s.bounds.push_back({0, 18});
+    s.bounds.push_back({0, 1e30});
+    if (p > 0) s.ints.push_back(3 * p + 1);
+    s.ints.push_back(3 * p + 2);
+  }
+  for (int p = 0; p < periods; p++) {
+    // Staff carried over: s_p = 0.9 s_{p-1} + h_{p-1}; s_1 = 60.
+    Row carry{std::vector<REAL>(n, 0.0), EQ, p == 0 ? 60.0 : 0.0};
+    carry.coef[3 * p] = p == 0 ? 1 : -1;
+    if (p > 0) {
+      carry.coef[3 * (p - 1)] = 0.9;
+      carry.coef[3 * (p - 1) + 1] = 1;
+    }
+    // Hours: 150 per staff member, 100 of them per new hire go to training.
+    Row hours{std::vector<REAL>(n, 0.0), GE, demand[p]};
+    hours.coef[3 * p] = 150;
+    hours.coef[3 * p + 1] = -100;
+    hours.coef[3 * p + 2] = 1;
+    // Overtime is at most 20 hours per staff member.
+    Row overtime{std::vector<REAL>(n, 0.0), LE, 0};
+    overtime.coef[3 * p] = -20;
+    overtime.coef[3 * p + 2] = 1;
+    s.rows.insert(s.rows.end(), {carry, hours, overtime});
+  }
+  for (int type : {NODE_GAPSELECT, NODE_PSEUDOCOSTSELECT}) {
+    for (int modes : {0, NODE_GREEDYMODE, NODE_DEPTHFIRSTMODE, NODE_PSEUDOCOSTMODE}) {
+      for (int direction : {BRANCH_FLOOR, BRANCH_AUTOMATIC}) {
+        const int rule = type | modes | NODE_RCOSTFIXING;
+        Model lp = build(s);
+        set_bb_rule(lp.get(), rule);
+        set_bb_floorfirst(lp.get(), direction);
+        const std::string where =
+            "rule " + std::to_string(rule) + " direction " + std::to_string(direction);
+        ASSERT_EQ(SOLVE_OPTIMAL, solve(lp.get())) << where;
+        EXPECT_NEAR(1201500, get_objective(lp.get()), 1e-6) << where;
+      }
+    }
+  }
+}
+
 }  // namespace
