@@ -41,6 +41,19 @@ REAL objective_in_force(lpmodel *lp, int varnr, REAL mult) {
   return value == 0 ? 0.0 : value;
 }
 
+// The objective in force read straight from the override vector: while it
+// exists it is what the primal unit's rule returns for every column (with
+// mult 1), so the products can skip the call per column. Null when absent.
+inline const REAL *objective_override(const lpmodel *lp) {
+  return lp->internal.get_OF_active != nullptr ? lp->obj : nullptr;
+}
+
+// objective_in_force(lp, varnr, 1.0) for a structural varnr, through the
+// override vector when there is one.
+inline REAL objective_of(lpmodel *lp, const REAL *override, int varnr) {
+  return override != nullptr ? override[varnr - lp->rows] : objective_in_force(lp, varnr, 1.0);
+}
+
 bool user_aborts(lpmodel *lp, int message) {
   auto fn = reinterpret_cast<userabort_fn>(lp->internal.userabort);
   return fn != nullptr && fn(lp, message);
@@ -68,12 +81,14 @@ int *default_target(lpmodel *lp, int plainset, int blockset, int roundmode) {
 // Product of a row vector with the column of variable varnr of [I A]:
 // input[varnr] for a slack; for a structural column the sum over its
 // elements, restricted to the rows of nzinput when given (both ascending), and
-// ofvalue (input[0] x scale) x c_j while the objective row takes part.
-REAL column_product(lpmodel *lp, int varnr, const REAL *input, const int *nzinput, REAL ofvalue) {
+// ofvalue (input[0] x scale) x c_j while the objective row takes part
+// (override: objective_override(lp)).
+inline REAL column_product(lpmodel *lp, int varnr, const REAL *input, const int *nzinput,
+                           REAL ofvalue, const REAL *override) {
   if (varnr <= lp->rows) return input[varnr];
   sparsematrix *mat = lp->matrix;
   const int colnr = varnr - lp->rows;
-  REAL v = ofvalue != 0 ? ofvalue * objective_in_force(lp, varnr, 1.0) : 0;
+  REAL v = ofvalue != 0 ? ofvalue * objective_of(lp, override, varnr) : 0;
   int k = mat->col_ends[colnr - 1];
   const int end = mat->col_ends[colnr];
   if (nzinput == nullptr) {
@@ -213,7 +228,9 @@ MYBOOL invert(lpmodel *lp, MYBOOL shiftbounds, MYBOOL final) {
     usedpos[k] = TRUE;
     if (k > lp->rows) {
       usercolumns++;
-      basisnz += mat_collength(lp->matrix, k - lp->rows) + (is_OF_nz(lp, k - lp->rows) ? 1 : 0);
+      const int colnr = k - lp->rows;
+      basisnz += lp->matrix->col_ends[colnr] - lp->matrix->col_ends[colnr - 1] +
+                 (is_OF_nz(lp, colnr) ? 1 : 0);
     }
   }
 
@@ -299,16 +316,18 @@ int prod_xA(lpmodel *lp, int *coltarget, REAL *input, int *nzinput, REAL roundze
       (nzinput == nullptr || (nzinput[0] > 0 && nzinput[1] == 0)))
     ofvalue = input[0] * ofscalar;
 
+  const REAL *override = objective_override(lp);
   int count = 0;
   for (int n = 1; n <= target[0]; n++) {
     const int j = target[n];
-    REAL v = column_product(lp, j, input, nzinput, ofvalue);
+    REAL v = column_product(lp, j, input, nzinput, ofvalue, override);
     if ((roundmode & ROUND_ZEROS) && std::fabs(v) < roundzero) v = 0;
     output[j] = v;
-    if (v != 0) {
-      count++;
-      if (nzoutput != nullptr) nzoutput[count] = j;
-    }
+    // Whether a product is zero follows no pattern: j goes to the next free
+    // place of the list, which keeps it when the product is nonzero (that
+    // place never lies beyond the target position just read).
+    if (nzoutput != nullptr) nzoutput[count + 1] = j;
+    count += v != 0;
   }
   if (nzoutput != nullptr) nzoutput[0] = count;
 
@@ -351,6 +370,7 @@ MYBOOL prod_xA2(lpmodel *lp, int *coltarget, REAL *prow, REAL prowtol, int *nzpr
   const int *col_ends = mat->col_ends;
   const int *elem_row = mat->elem_row;
   const REAL *elem_value = mat->elem_value;
+  const REAL *override = objective_override(lp);
   const int rows = lp->rows;
   int pcount = 0, dcount = 0;
   for (int n = 1; n <= target[0]; n++) {
@@ -360,7 +380,7 @@ MYBOOL prod_xA2(lpmodel *lp, int *coltarget, REAL *prow, REAL prowtol, int *nzpr
       p = prow[j];
       d = drow[j];
     } else {
-      const REAL c = pof != 0 || dof != 0 ? objective_in_force(lp, j, 1.0) : 0;
+      const REAL c = pof != 0 || dof != 0 ? objective_of(lp, override, j) : 0;
       p = pof != 0 ? pof * c : 0;
       d = dof != 0 ? dof * c : 0;
       for (int k = col_ends[j - rows - 1], end = col_ends[j - rows]; k < end; k++) {
@@ -376,14 +396,11 @@ MYBOOL prod_xA2(lpmodel *lp, int *coltarget, REAL *prow, REAL prowtol, int *nzpr
     }
     prow[j] = p;
     drow[j] = d;
-    if (p != 0) {
-      pcount++;
-      if (nzprow != nullptr) nzprow[pcount] = j;
-    }
-    if (d != 0) {
-      dcount++;
-      if (nzdrow != nullptr) nzdrow[dcount] = j;
-    }
+    // The lists grow without branches, as in prod_xA.
+    if (nzprow != nullptr) nzprow[pcount + 1] = j;
+    if (nzdrow != nullptr) nzdrow[dcount + 1] = j;
+    pcount += p != 0;
+    dcount += d != 0;
   }
   if (nzprow != nullptr) nzprow[0] = pcount;
   if (nzdrow != nullptr) nzdrow[0] = dcount;
@@ -657,11 +674,12 @@ int get_basiscolumn(lpmodel *lp, int j, int rn[], REAL bj[]) {
 
 int get_basisOF(lpmodel *lp, int *coltarget, REAL *crow, int *colno) {
   int count = 0;
+  const REAL *override = objective_override(lp);
   if (coltarget == nullptr) {
     crow[0] = 0;
     for (int i = 1; i <= lp->rows; i++) {
       const int k = lp->basis_list[i];
-      const REAL c = k > lp->rows ? objective_in_force(lp, k, 1.0) : 0;
+      const REAL c = k > lp->rows ? objective_of(lp, override, k) : 0;
       crow[i] = c;
       if (c == 0) continue;
       count++;
@@ -670,7 +688,7 @@ int get_basisOF(lpmodel *lp, int *coltarget, REAL *crow, int *colno) {
   } else {
     for (int n = 1; n <= coltarget[0]; n++) {
       const int j = coltarget[n];
-      const REAL c = j > lp->rows ? objective_in_force(lp, j, 1.0) : 0;
+      const REAL c = j > lp->rows ? objective_of(lp, override, j) : 0;
       REAL d = c - crow[j];
       if (d == 0) d = 0;  // never -0
       crow[j] = d;

@@ -259,7 +259,7 @@ constexpr int OMIT_NONFIXED = 128;  // only variables with a zero upper bound
 // varset into colindex[1..], colindex[0] the count; with append the new
 // indices follow the list's current count. Structural and artificial columns
 // without elements are skipped. colindex needs room for total + 1 entries
-// (beyond its current count when appending). SCAN_PARTIALBLOCK keeps the
-// current block of the column blocks (partial_blockStart/End). FALSE for a
-// null model or list.
+// (beyond its current count when appending); the entry after the new count
+// may be overwritten. SCAN_PARTIALBLOCK keeps the current block of the column
+// blocks (partial_blockStart/End). FALSE for a null model or list.
 MYBOOL get_colIndexA(lpmodel *lp, int varset, int *colindex, MYBOOL append);

@@ -32,21 +32,53 @@ MYBOOL get_colIndexA(lpmodel *lp, int varset, int *colindex, MYBOOL append) {
     first = std::max(first, partial_blockStart(lp, FALSE));
     last = std::min(last, partial_blockEnd(lp, FALSE));
   }
-  for (int varnr = first; varnr <= last; varnr++) {
-    if (varnr <= rows) {
-      if (!(varset & SCAN_SLACKVARS)) continue;
-    } else {
-      const int kind = varnr <= last_structural ? SCAN_USERVARS : SCAN_ARTIFICIALVARS;
-      if (!(varset & kind)) continue;
-      if (mat_collength(lp->matrix, varnr - rows) == 0) continue;
-    }
-    const bool basic = lp->is_basic != nullptr && lp->is_basic[varnr];
-    if (!(varset & (basic ? USE_BASICVARS : USE_NONBASICVARS))) continue;
-    const bool zero_upper = lp->upbo != nullptr && lp->upbo[varnr] == 0;
-    if ((varset & OMIT_FIXED) && zero_upper) continue;
-    if ((varset & OMIT_NONFIXED) && !zero_upper) continue;
-    colindex[++n] = varnr;
+  // The scan runs for every pivot row over a long range in which the basic
+  // state changes at random: each variable is tested without branches, by a
+  // table over (basic, zero upper bound), and the slot after the list is
+  // written always and kept when the test passes.
+  const MYBOOL *is_basic = lp->is_basic;
+  const REAL *upbo = lp->upbo;
+  int accept[4];
+  for (int code = 0; code < 4; code++) {
+    const bool basic = (code & 1) != 0, zero_upper = (code & 2) != 0;
+    accept[code] = (varset & (basic ? USE_BASICVARS : USE_NONBASICVARS)) != 0 &&
+                   !((varset & OMIT_FIXED) && zero_upper) &&
+                   !((varset & OMIT_NONFIXED) && !zero_upper);
   }
+  auto keep = [&](int varnr) -> int {
+    if (is_basic == nullptr || upbo == nullptr) {
+      const int basic = is_basic != nullptr && is_basic[varnr] != 0;
+      const int zero_upper = upbo != nullptr && upbo[varnr] == 0;
+      return accept[basic | (zero_upper << 1)];
+    }
+    return accept[(is_basic[varnr] != 0) | ((upbo[varnr] == 0) << 1)];
+  };
+  if (varset & SCAN_SLACKVARS)
+    for (int varnr = first, end = std::min(last, rows); varnr <= end; varnr++) {
+      colindex[n + 1] = varnr;
+      n += keep(varnr);
+    }
+  // Structural columns, then the artificial ones; a column without elements
+  // is never listed (columns beyond the stored ones count as not empty).
+  const sparsematrix *mat = lp->matrix;
+  const int *col_ends = mat != nullptr ? mat->col_ends : nullptr;
+  const int stored_last = rows + (mat != nullptr ? mat->columns : 0);
+  auto scan_columns = [&](int from, int to) {
+    from = std::max(from, first);
+    to = std::min(to, last);
+    const int mid = std::min(to, stored_last);
+    for (int varnr = from; varnr <= mid; varnr++) {
+      const int colnr = varnr - rows;
+      colindex[n + 1] = varnr;
+      n += keep(varnr) & (col_ends[colnr] != col_ends[colnr - 1]);
+    }
+    for (int varnr = std::max(from, mid + 1); varnr <= to; varnr++) {
+      colindex[n + 1] = varnr;
+      n += keep(varnr);
+    }
+  };
+  if (varset & SCAN_USERVARS) scan_columns(rows + 1, last_structural);
+  if (varset & SCAN_ARTIFICIALVARS) scan_columns(last_structural + 1, total);
   colindex[0] = n;
   return TRUE;
 }

@@ -81,7 +81,15 @@ ScanRange make_scan(lpmodel *lp, int first, int last) {
 // Candidate rules.
 // ---------------------------------------------------------------------------
 
-int compareImprovementVar(const pricerec *current, const pricerec *candidate) {
+namespace {
+
+// The pricing and ratio-test rules, inlined into the scans that apply them to
+// every candidate of a row or column.
+inline MYBOOL valid_improvement(const pricerec *candidate) {
+  return (MYBOOL)(candidate->index > 0 && std::fabs(candidate->pivot) > candidate->lp->epsel);
+}
+
+inline int compare_improvement(const pricerec *current, const pricerec *candidate) {
   lpmodel *lp = candidate->lp;
   int curvar = current->index, candvar = candidate->index;
   if (candidate->is_dual) {
@@ -98,7 +106,32 @@ int compareImprovementVar(const pricerec *current, const pricerec *candidate) {
   return index_tiebreak(lp, curvar, candvar, is_piv_mode(lp, PRICE_RANDOMIZE));
 }
 
-int compareSubstitutionVar(const pricerec *current, const pricerec *candidate) {
+inline MYBOOL find_improvement(pricerec *current, pricerec *candidate, MYBOOL collectMP,
+                               int *candidatecount) {
+  if (!valid_improvement(candidate)) return FALSE;
+  lpmodel *lp = candidate->lp;
+  if (candidatecount != nullptr) (*candidatecount)++;
+  if (collectMP && lp->price_candidates != nullptr &&
+      addCandidateVar(candidate, lp->price_candidates, compareImprovementQS, FALSE) < 0)
+    return FALSE;
+  if (current->index == 0 || compare_improvement(current, candidate) > 0) {
+    *current = *candidate;
+    return (MYBOOL)(!candidate->is_dual && lp->price_rule == PRICER_FIRSTINDEX);
+  }
+  return FALSE;
+}
+
+inline MYBOOL valid_substitution(const pricerec *candidate) {
+  const lpmodel *lp = candidate->lp;
+  if (candidate->index <= 0) return FALSE;
+  const REAL t = candidate->is_dual ? std::fabs(candidate->theta) : candidate->theta;
+  const REAL p = std::fabs(candidate->pivot);
+  // NaN scores and ratios fail every comparison below and are passed over.
+  if (p >= lp->infinity) return (MYBOOL)(t < lp->infinity);
+  return (MYBOOL)(t < lp->infinity && p >= candidate->epspivot);
+}
+
+inline int compare_substitution(const pricerec *current, const pricerec *candidate) {
   lpmodel *lp = candidate->lp;
   REAL curtheta = current->theta, candtheta = candidate->theta;
   int curvar = current->index, candvar = candidate->index;
@@ -123,6 +156,16 @@ int compareSubstitutionVar(const pricerec *current, const pricerec *candidate) {
   }
   if (d < 0) return 1;
   return index_tiebreak(lp, curvar, candvar, is_piv_mode(lp, PRICE_RANDOMIZE));
+}
+
+}  // namespace
+
+int compareImprovementVar(const pricerec *current, const pricerec *candidate) {
+  return compare_improvement(current, candidate);
+}
+
+int compareSubstitutionVar(const pricerec *current, const pricerec *candidate) {
+  return compare_substitution(current, candidate);
 }
 
 int compareBoundFlipVar(const pricerec *current, const pricerec *candidate) {
@@ -165,38 +208,22 @@ int compareSubstitutionQS(const candidate_ref *current, const candidate_ref *can
 }
 
 MYBOOL validImprovementVar(const pricerec *candidate) {
-  return (MYBOOL)(candidate->index > 0 && std::fabs(candidate->pivot) > candidate->lp->epsel);
+  return valid_improvement(candidate);
 }
 
 MYBOOL validSubstitutionVar(const pricerec *candidate) {
-  const lpmodel *lp = candidate->lp;
-  if (candidate->index <= 0) return FALSE;
-  const REAL t = candidate->is_dual ? std::fabs(candidate->theta) : candidate->theta;
-  const REAL p = std::fabs(candidate->pivot);
-  // NaN scores and ratios fail every comparison below and are passed over.
-  if (p >= lp->infinity) return (MYBOOL)(t < lp->infinity);
-  return (MYBOOL)(t < lp->infinity && p >= candidate->epspivot);
+  return valid_substitution(candidate);
 }
 
 MYBOOL findImprovementVar(pricerec *current, pricerec *candidate, MYBOOL collectMP,
                           int *candidatecount) {
-  if (!validImprovementVar(candidate)) return FALSE;
-  lpmodel *lp = candidate->lp;
-  if (candidatecount != nullptr) (*candidatecount)++;
-  if (collectMP && lp->price_candidates != nullptr &&
-      addCandidateVar(candidate, lp->price_candidates, compareImprovementQS, FALSE) < 0)
-    return FALSE;
-  if (current->index == 0 || compareImprovementVar(current, candidate) > 0) {
-    *current = *candidate;
-    return (MYBOOL)(!candidate->is_dual && lp->price_rule == PRICER_FIRSTINDEX);
-  }
-  return FALSE;
+  return find_improvement(current, candidate, collectMP, candidatecount);
 }
 
 MYBOOL findSubstitutionVar(pricerec *current, pricerec *candidate, int *candidatecount) {
-  if (!validSubstitutionVar(candidate)) return FALSE;
+  if (!valid_substitution(candidate)) return FALSE;
   if (candidatecount != nullptr) (*candidatecount)++;
-  if (current->index == 0 || compareSubstitutionVar(current, candidate) > 0) *current = *candidate;
+  if (current->index == 0 || compare_substitution(current, candidate) > 0) *current = *candidate;
   return FALSE;
 }
 
@@ -424,8 +451,8 @@ int rowprim(lpmodel *lp, int colnr, LREAL *theta, REAL *pcol, int *nzpcol, MYBOO
         }
         if (forceoutEQ && fixedbasic)
           candidate.pivot *= (forceoutEQ == AUTOMATIC) ? 1 + lp->epspivot : FORCEOUT_TRUE_FACTOR;
-        if (validSubstitutionVar(&candidate) &&
-            (current.index == 0 || compareSubstitutionVar(&current, &candidate) > 0))
+        if (valid_substitution(&candidate) &&
+            (current.index == 0 || compare_substitution(&current, &candidate) > 0))
           current = candidate;
         if (forceoutEQ && current.index == i) current.pivot = p;
       }
@@ -481,6 +508,15 @@ int rowdual(lpmodel *lp, REAL *rhvec, MYBOOL forceoutEQ, MYBOOL updateinfeas, RE
   pricerec current{0, -lp->epsd, lp->epspivot, 0, lp, TRUE};
   REAL sinfeas = 0, gmin = 0;
   int ninfeas = 0;
+  // A positive weight gives the divisor getPricer would; anything else is
+  // left to getPricer and its reports.
+  const REAL *weights = dualPricerWeights(lp);
+  auto divisor = [&](int i) {
+    const int var = lp->basis_list[i];
+    if (weights != nullptr && var >= 1 && var <= lp->total && weights[var] > 0)
+      return std::sqrt(weights[var]);
+    return getPricer(lp, i, TRUE);
+  };
 
   const ScanRange scan = make_scan(lp, first, last);
   for (int i = scan.first; !scan.done(i); i += scan.step) {
@@ -503,10 +539,10 @@ int rowdual(lpmodel *lp, REAL *rhvec, MYBOOL forceoutEQ, MYBOOL updateinfeas, RE
       g *= (forceoutEQ == AUTOMATIC) ? 10.0 : 1 + lp->epspivot;
     }
     REAL score = g;
-    if (std::fabs(g) > lp->epssolution) score /= getPricer(lp, i, TRUE);
+    if (std::fabs(g) > lp->epssolution) score /= divisor(i);
     if (is_piv_mode(lp, PRICE_RANDOMIZE)) score *= random_factor(lp);
     pricerec candidate{0, score, lp->epspivot, i, lp, TRUE};
-    findImprovementVar(&current, &candidate, FALSE, nullptr);
+    find_improvement(&current, &candidate, FALSE, nullptr);
   }
 
   if (updateinfeas) lp->infeasibility_sum = std::fabs(sinfeas);
@@ -578,15 +614,34 @@ int coldual(lpmodel *lp, int row_nr, REAL *prow, int *nzprow, REAL *drow, int *n
   // variable back towards its violated bound.
   int n = 0;
   REAL kmax = 0;
-  for (int k = 1; k <= nzprow[0]; k++) {
-    const int j = nzprow[k];
-    const REAL kval = w * prow[j] * (lp->is_lower[j] ? 1 : -1);
-    if (kval < -lp->epsel) {
-      kmax = std::max(kmax, -kval);
-      nzprow[++n] = j;
-    } else if (lp->trace) {
-      report(lp, FULL, "coldual: Candidate variable prow[%d] rejected with %g too small\n", j,
-             kval);
+  const int count = nzprow[0];
+  if (lp->trace) {
+    for (int k = 1; k <= count; k++) {
+      const int j = nzprow[k];
+      const REAL kval = w * prow[j] * (lp->is_lower[j] ? 1 : -1);
+      if (kval < -lp->epsel) {
+        kmax = std::max(kmax, -kval);
+        nzprow[++n] = j;
+      } else {
+        report(lp, FULL, "coldual: Candidate variable prow[%d] rejected with %g too small\n", j,
+               kval);
+      }
+    }
+  } else {
+    // The same selection without branches on the signs, which follow no
+    // pattern: every entry is written to the next free place and kept there
+    // when it qualifies (that place never lies beyond the one just read). A
+    // rejected entry offers 0 to the largest value, which is never below 0.
+    const REAL limit = -lp->epsel;
+    const MYBOOL *is_lower = lp->is_lower;
+    for (int k = 1; k <= count; k++) {
+      const int j = nzprow[k];
+      const REAL kval = w * prow[j] * (REAL)(2 * (is_lower[j] != 0) - 1);
+      const bool keep = kval < limit;
+      const REAL offer = keep ? -kval : 0.0;
+      kmax = std::max(kmax, offer);
+      nzprow[n + 1] = j;
+      n += keep;
     }
   }
   nzprow[0] = n;
@@ -598,9 +653,9 @@ int coldual(lpmodel *lp, int row_nr, REAL *prow, int *nzprow, REAL *drow, int *n
     const int j = nzprow[k];
     const REAL p = w * prow[j];
     pricerec candidate{-drow[j] / p, p, lp->epspivot, j, lp, TRUE};
-    if (!validSubstitutionVar(&candidate)) continue;
+    if (!valid_substitution(&candidate)) continue;
     (*candidatecount)++;
-    if (current.index == 0 || compareSubstitutionVar(&current, &candidate) > 0) current = candidate;
+    if (current.index == 0 || compare_substitution(&current, &candidate) > 0) current = candidate;
   }
   if (lp->trace && current.index > 0)
     report(lp, NORMAL,

@@ -342,6 +342,13 @@ REAL getPricer(lpmodel *lp, int item, MYBOOL isdual) {
   return std::sqrt(value);
 }
 
+const REAL *dualPricerWeights(lpmodel *lp) {
+  if (!weights_apply(lp) || !weights_ready(lp) || lp->price_weights_alloc < lp->total + 1)
+    return nullptr;
+  if ((int)std::lround(lp->price_weights[0]) != DUAL_MODE) return nullptr;
+  return lp->price_weights;
+}
+
 MYBOOL updatePricer(lpmodel *lp, int rownr, int colnr, REAL *pcol, REAL *prow, int *nzprow) {
   (void)nzprow;
   if (!weights_apply(lp) || !weights_ready(lp)) return FALSE;

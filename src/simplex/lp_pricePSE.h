@@ -46,6 +46,11 @@ void simplexPricer(lpmodel *lp, MYBOOL isdual);
 // weights of the other simplex, and (reported at level 2) for uninitialised
 // or zero weights. A negative weight is reported and yields NaN.
 REAL getPricer(lpmodel *lp, int item, MYBOOL isdual);
+// The dual weights by variable when getPricer(lp, item, TRUE) reads them for
+// every basis position (the rule uses weights and they are initialised for
+// the dual), so that a scan over the positions can take the root of a
+// positive weight itself; null otherwise.
+const REAL *dualPricerWeights(lpmodel *lp);
 // Updates the weights for the pivot about to be made: basis position rownr
 // leaves, variable colnr enters. pcol is the entering column B^-1 a_q as the
 // iteration holds it (null: solved here); prow the pivot row e_r^T B^-1 in

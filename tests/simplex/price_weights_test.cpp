@@ -106,6 +106,36 @@ TEST(PriceWeights, FactorsBeforeRestartAndAcrossModes) {
   EXPECT_TRUE(logged(log, "verifyPricer: Invalid norm"));
 }
 
+// The dual scan takes the root of a positive weight itself: the vector is
+// handed out only in the states in which getPricer reads it, and then gives
+// getPricer's factors bit for bit.
+TEST(PriceWeights, DualWeightsHandedOutOnlyWhereGetPricerReadsThem) {
+  struct Case {
+    int rule;
+    bool restart, dual, handed_out;
+  } cases[] = {
+      {PRICER_DANTZIG, true, true, false},      // no weights under this rule
+      {PRICER_DEVEX, false, true, false},       // not initialised
+      {PRICER_DEVEX, true, false, false},       // primal weights
+      {PRICER_DEVEX, true, true, true},         //
+      {PRICER_STEEPESTEDGE, true, true, true},  //
+  };
+  for (const Case &c : cases) {
+    BasisModel t(true);
+    std::vector<std::string> log;
+    capture(t.lp, &log);
+    set_pivoting(t.lp, c.rule);
+    ASSERT_TRUE(invert(t.lp, TRUE, TRUE));
+    if (c.restart) restartPricer(t.lp, c.dual ? TRUE : FALSE);
+    const REAL *w = dualPricerWeights(t.lp);
+    EXPECT_EQ(w != nullptr, c.handed_out) << c.rule << c.restart << c.dual;
+    if (w == nullptr) continue;
+    for (int i = 1; i <= t.m; i++) t.lp->price_weights[t.lp->basis_list[i]] = 0.5 + 1.7 * i;
+    for (int i = 1; i <= t.m; i++)
+      EXPECT_EQ(std::sqrt(w[t.lp->basis_list[i]]), getPricer(t.lp, i, TRUE)) << i;
+  }
+}
+
 TEST(PriceWeights, KeepModeRestartServesTheSimplexInProgress) {
   struct Case {
     int simplex_mode;

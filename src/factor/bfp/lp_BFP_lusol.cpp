@@ -87,8 +87,12 @@ int find_replacement_slack(lpmodel *lp) {
   return best;
 }
 
-// Factorizations remembered for reuse.
+// Factorizations remembered for reuse. A depth-first search comes back to the
+// bases of many ancestors, and a small basis costs little to keep: small
+// models remember more of them.
 constexpr int RECENT_FACTORIZATIONS = 8;
+constexpr int RECENT_FACTORIZATIONS_SMALL = 64;
+constexpr int SMALL_BASIS = 1000;
 
 // Element file for a basis of `size` columns: twice the expected basis fill
 // (d entries) with a third to spare, where d is size + nz when the model has
@@ -174,7 +178,9 @@ MYBOOL bfp_resize(lpmodel *lp, int newsize) {
     if (!LUSOL_sizeto(lu, newsize, newsize, element_file_size(lp, newsize))) return FALSE;
     // A branch and bound search returns to the bases of parent nodes: their
     // factorizations are kept for reuse (none when memory is short).
-    if (inv->recent == nullptr) inv->recent = LUSOL_memoCreate(RECENT_FACTORIZATIONS);
+    if (inv->recent == nullptr)
+      inv->recent = LUSOL_memoCreate(newsize <= SMALL_BASIS ? RECENT_FACTORIZATIONS_SMALL
+                                                            : RECENT_FACTORIZATIONS);
   } else if (inv->lusol != nullptr && newsize < 1) {
     LUSOL_free(inv->lusol);
     inv->lusol = nullptr;

@@ -85,15 +85,14 @@ void LU7ZAP(LUSOLstate *lu, int jzap, int *kzap, int *lenu, int *lrow, int nrank
     const int leni = lu->lenr[i];
     if (leni > 0) {
       const int lr1 = lu->locr[i], lr2 = lr1 + leni - 1;
-      for (int l = lr1; l <= lr2; l++) {
-        if (lu->indr[l] == jzap) {
-          lu->a[l] = lu->a[lr2];
-          lu->indr[l] = lu->indr[lr2];
-          lu->indr[lr2] = 0;
-          lu->lenr[i] = leni - 1;
-          (*lenu)--;
-          break;
-        }
+      const int l =
+          static_cast<int>(std::find(lu->indr + lr1, lu->indr + lr2 + 1, jzap) - lu->indr);
+      if (l <= lr2) {
+        lu->a[l] = lu->a[lr2];
+        lu->indr[l] = lu->indr[lr2];
+        lu->indr[lr2] = 0;
+        lu->lenr[i] = leni - 1;
+        (*lenu)--;
       }
     }
     if (lu->iq[k] == jzap) {
