@@ -272,7 +272,6 @@ int exit_code(int status) {
     case SOLVE_BB_FEASIBLE:
       return kExitSubOptimal;
     case SOLVE_INFEASIBLE:
-    case SOLVE_BB_NOFEASIBLE:
       return kExitInfeasible;
     case SOLVE_UNBOUNDED:
       return kExitUnbounded;

@@ -75,6 +75,16 @@ bool incumbent_is_proven(lpmodel *lp) {
          d / (std::fabs(lp->bb_limitOF) + 1) - lp->mip_relgap < lp->epsb;
 }
 
+// The other part of split free column c (the column is y+ - y-); 0 when c
+// is not split.
+int split_partner(const lpmodel *lp, int c) {
+  if (lp->var_is_free == nullptr) return 0;
+  const int e = lp->var_is_free[c];
+  if (e > 0 && e != c && e <= lp->columns && lp->var_is_free[e] == -c) return e;
+  if (e < 0 && -e != c) return -e;
+  return 0;
+}
+
 // Some node of the path still has a branch that was never set up.
 bool branches_remain(const bbnode *BB) {
   for (; BB != nullptr; BB = BB->parent)
@@ -527,12 +537,12 @@ MYBOOL initbranches_BB(bbnode *BB) {
   } else {
     BB->sos_branch = (MYBOOL)(lp->SOS != nullptr && SOS_is_member(lp->SOS, 0, c) != 0);
   }
-  if (BB->branch_kind == BB_INT && lp->GUB != nullptr && SOS_can_activate(lp->GUB, 0, c)) {
-    BB->gub_branch = TRUE;
-    BB->gub_candidates =
-        SOS_get_candidates(lp->GUB, -1, c, TRUE, BB->upper_bounds, BB->lower_bounds);
-    BB->branches_left = 3;
-  }
+  // A GUB set is not branched on as a set: its three branches (floor with
+  // the members beyond the window fixed at zero, ceiling, floor again) leave
+  // out the solutions with the column at zero and a later member non-zero,
+  // and a GUB row may hold a continuous or general integer column that the
+  // set fixing does not describe. The plain floor / ceiling pair is complete.
+  BB->gub_branch = FALSE;
 
   // Direction of the first branch.
   if (BB->branch_kind == BB_SOS) {
@@ -784,10 +794,19 @@ int solve_BB(bbnode *BB) {
       lp->status = SOLVE_INFEASIBLE;
       return SOLVE_INFEASIBLE;
     }
-    if (BB->is_floor)
+    if (BB->is_floor) {
       modifyUndoLadder(lp->upper_ladder, k, BB->upper_bounds, BB->floor_bound);
-    else
+    } else {
       modifyUndoLadder(lp->lower_ladder, k, BB->lower_bounds, BB->ceiling_bound);
+      // A part of a split integer column raised above zero: every value of
+      // the branch is also reached with the other part at zero. Without that
+      // both parts can grow together for ever and the search never closes.
+      const int p = BB->branch_kind == BB_INT && BB->ceiling_bound > 0
+                        ? split_partner(lp, k - lp->rows)
+                        : 0;
+      if (p > 0 && BB->lower_bounds[lp->rows + p] == 0 && BB->upper_bounds[lp->rows + p] > 0)
+        modifyUndoLadder(lp->upper_ladder, lp->rows + p, BB->upper_bounds, 0);
+    }
   }
   int status = solve_LP(lp, BB);
   if (status == SOLVE_OPTIMAL && BB->branch_kind == BB_SOS && lp->SOS != nullptr &&
@@ -1117,9 +1136,12 @@ MYBOOL findnode_BB(bbnode *BB, int *varno, int *vartype, int *varcus) {
   }
 
   if (var != 0) {
-    if (lp->var_active != nullptr && lp->var_active[var - lp->rows] >= MAX_BRANCHINGS_PER_PATH)
+    if (lp->var_active != nullptr && lp->var_active[var - lp->rows] >= MAX_BRANCHINGS_PER_PATH) {
+      BB->left_unbranched = TRUE;
       return FALSE;
+    }
     if (depth_limited) {
+      BB->left_unbranched = TRUE;
       if (lp->bb_limitlevel == -50)
         report(lp, IMPORTANT,
                "findnode_BB: Default B&B limit reached at %d; optionally change strategy or "
@@ -1261,6 +1283,10 @@ int run_BB(lpmodel *lp) {
   // LP; it is kept here so that the unwinding search cannot pass for a
   // completed one. 0 while nothing stopped the search.
   int stop_status = 0;
+  // A node the depth limit or the branching guard did not branch on may hold
+  // better solutions: the search then proves neither optimality nor
+  // infeasibility.
+  bool truncated = false;
   auto note_stop = [&]() {
     if (lp->status == SOLVE_TIMEOUT || lp->status == SOLVE_USER_ABORT) stop_status = lp->status;
   };
@@ -1277,6 +1303,7 @@ int run_BB(lpmodel *lp) {
       status = solve_BB(node);
     }
     int var = 0, kind = 0, count = 0;
+    node->left_unbranched = FALSE;
     if (status == SOLVE_OPTIMAL && findnode_BB(node, &var, &kind, &count)) {
       bbnode *child = push_BB(lp, node, var, kind, count);
       if (child == nullptr) {
@@ -1291,6 +1318,7 @@ int run_BB(lpmodel *lp) {
       note_stop();
       if (stop_status != 0) stopped_early = true;
     }
+    if (node->left_unbranched) truncated = true;
     while (lp->bb_level > 0) {
       if (nextbranch_BB(node)) break;
       note_stop();
@@ -1308,13 +1336,15 @@ int run_BB(lpmodel *lp) {
     // ran out of nodes found the model infeasible.
     if (stop_status != 0)
       status = stop_status;
+    else if (truncated && (status == SOLVE_OPTIMAL || status == SOLVE_INFEASIBLE))
+      status = SOLVE_BB_NOFEASIBLE;
     else if (status == SOLVE_OPTIMAL && MIP_count(lp) > 0)
       status = SOLVE_INFEASIBLE;
     lp->status = status;
     return status;
   }
   if (status == SOLVE_USER_ABORT || status == SOLVE_TIMEOUT || status == SOLVE_BB_BREAK ||
-      (stopped_early && !incumbent_is_proven(lp)))
+      ((stopped_early || truncated) && !incumbent_is_proven(lp)))
     status = SOLVE_SUBOPTIMAL;
   else
     status = SOLVE_OPTIMAL;

@@ -35,10 +35,13 @@ struct bbnode {
   int *gub_candidates;  // owned list from SOS_get_candidates (entry 0 the count)
   MYBOOL is_floor;           // the branch being solved is the floor branch
   MYBOOL bounds_zero_based;  // the node's upper bounds are held as ranges
+  MYBOOL left_unbranched;    // a branch was not searched further though it had a candidate
 };
 
 // The search of a solve: the status of the search (SOLVE_OPTIMAL or
-// SOLVE_SUBOPTIMAL once a solution exists; otherwise the last node status).
+// SOLVE_SUBOPTIMAL once a solution exists; otherwise the last node status,
+// or SOLVE_BB_NOFEASIBLE when the depth limit or the branching guard left
+// nodes unsearched, so that no solution does not prove infeasibility).
 int run_BB(lpmodel *lp);
 
 // A node; without parent it owns copies of orig_upbo / orig_lowbo, with

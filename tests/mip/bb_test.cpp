@@ -526,4 +526,90 @@ TEST(BranchAndBound, ReducedCostFixingKeepsTheOptimum) {
   }
 }
 
+// With GUB mode an equality row of binaries summing to one is found as a set
+// during presolve; branching must still reach the optimum, whatever the
+// direction.
+TEST(BranchAndBound, GubModeKeepsTheOptimum) {
+  const std::pair<REAL, REAL> bin{0, 1};
+  struct Case {
+    const char *name;
+    Spec spec;
+    REAL objective;
+  };
+  const std::vector<Case> cases = {
+      {"optimum in the middle of the set",
+       {{6, -3, 3, 4}, {{{1, 1, 1, 0}, EQ, 1}, {{-1, 4, 3, 0}, LE, 3}}, false,
+        {bin, bin, bin, bin}, {1, 2, 3, 4}},
+       3},
+      {"set of six",
+       {{-3, 5, -2, 8, 8, -1}, {{{1, 1, 1, 1, 1, 1}, EQ, 1}, {{6, 5, 2, 5, 4, 4}, LE, 4}}, false,
+        {bin, bin, bin, bin, bin, bin}, {1, 2, 3, 4, 5, 6}},
+       -2},
+      {"set and a column outside it",
+       {{4, 8, 7, 7}, {{{1, 1, 1, 0}, EQ, 1}, {{-2, 4, 4, 4}, LE, 7}, {{3, 0, -2, 4}, LE, 2}},
+        false, {bin, bin, bin, bin}, {1, 2, 3, 4}},
+       7},
+  };
+  for (const Case &c : cases) {
+    EXPECT_NEAR(c.objective, enumerate(c.spec), 1e-9) << c.name;
+    for (int direction : {BRANCH_CEILING, BRANCH_FLOOR, BRANCH_AUTOMATIC}) {
+      Model lp = build(c.spec);
+      set_bb_rule(lp.get(), NODE_FIRSTSELECT | NODE_GUBMODE);
+      set_bb_floorfirst(lp.get(), direction);
+      const std::string where = std::string(c.name) + " direction " + std::to_string(direction);
+      ASSERT_EQ(SOLVE_OPTIMAL, solve(lp.get())) << where;
+      EXPECT_NEAR(c.objective, get_objective(lp.get()), 1e-9) << where;
+    }
+  }
+}
+
+// A search cut short by the depth limit proves nothing: it may claim
+// optimality only with the optimum and infeasibility only for an infeasible
+// model; otherwise it reports a solution as suboptimal, or that it found
+// none.
+TEST(BranchAndBound, DepthLimitedSearchClaimsNoProof) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> coef(-3, 6), obj(-5, 9), rhs(4, 20);
+  int cut_short = 0;
+  for (int trial = 0; trial < 8; trial++) {
+    Spec s;
+    for (int j = 0; j < 4; j++) {
+      s.obj.push_back(obj(gen));
+      s.bounds.push_back({0, 4});
+      s.ints.push_back(j + 1);
+    }
+    for (int i = 0; i < 3; i++) {
+      Row r{{}, LE, rhs(gen) + 0.5};
+      for (int j = 0; j < 4; j++) r.coef.push_back(coef(gen));
+      s.rows.push_back(r);
+    }
+    s.maximise = trial % 2 == 0;
+    const REAL best = enumerate(s);
+    for (int limit : {2, 3, -1}) {
+      for (int direction : {BRANCH_CEILING, BRANCH_FLOOR}) {
+        Model lp = build(s);
+        set_bb_depthlimit(lp.get(), limit);
+        set_bb_floorfirst(lp.get(), direction);
+        const int status = solve(lp.get());
+        const std::string where = "trial " + std::to_string(trial) + " limit " +
+                                  std::to_string(limit) + " direction " + std::to_string(direction);
+        if (std::isnan(best)) {
+          EXPECT_TRUE(status == SOLVE_INFEASIBLE || status == SOLVE_BB_NOFEASIBLE) << where;
+          continue;
+        }
+        if (status != SOLVE_OPTIMAL) cut_short++;
+        if (status == SOLVE_OPTIMAL) {
+          EXPECT_NEAR(best, get_objective(lp.get()), 1e-7) << where;
+        } else if (status == SOLVE_SUBOPTIMAL) {
+          const REAL v = get_objective(lp.get());
+          EXPECT_TRUE(s.maximise ? v <= best + 1e-7 : v >= best - 1e-7) << where;
+        } else {
+          EXPECT_EQ(SOLVE_BB_NOFEASIBLE, status) << where;
+        }
+      }
+    }
+  }
+  EXPECT_GT(cut_short, 0);
+}
+
 }  // namespace
