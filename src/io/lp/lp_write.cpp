@@ -20,6 +20,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,20 @@ bool is_reserved(const std::string &name) {
   for (const char *w : words)
     if (t == w) return true;
   if (t.compare(0, 3, "sos") == 0 && t.find_first_not_of("12", 3) == std::string::npos) return true;
+  return false;
+}
+
+// Behind a sign, an infinity word followed by a digit or one of these
+// characters reads as an infinite value: "+inf2" is not the column inf2.
+bool reads_as_infinity(const std::string &name) {
+  const std::string t = lower_case(name);
+  for (const char *w : {"infinity", "infinite", "inf"}) {
+    const size_t n = std::strlen(w);
+    if (t.size() > n && t.compare(0, n, w) == 0 &&
+        (std::isdigit(static_cast<unsigned char>(t[n])) ||
+         std::strchr("$*+,-./:;<=>", t[n]) != nullptr))
+      return true;
+  }
   return false;
 }
 
@@ -147,7 +162,8 @@ void Writer::collect_names(bool isrow) {
     const char *n = isrow ? get_row_name(lp, i) : get_col_name(lp, i);
     std::string s = n != nullptr ? n : "";
     if (s.empty()) s = (isrow ? "R" : "C") + std::to_string(k + 1);
-    if (!is_lp_name(s) || !seen.insert(s).second) usable = false;
+    if (!is_lp_name(s) || (!isrow && reads_as_infinity(s)) || !seen.insert(s).second)
+      usable = false;
     names[static_cast<size_t>(i)] = std::move(s);
   }
   if (isrow) own_rownames = usable;
@@ -197,7 +213,8 @@ bool Writer::has_bound_line(int j) const {
 // reader numbers the columns as the model does: every column that the rest
 // of the text would introduce out of order, or never mention before the
 // declarations, is named there first (the objective lists its columns in
-// order). Result: a count of positions in `cols`.
+// order). The "0 name" of a row without terms introduces no column.
+// Result: a count of positions in `cols`.
 int Writer::objective_prefix() const {
   const int m = static_cast<int>(cols.size());
   std::vector<char> seen(static_cast<size_t>(m), 0);
@@ -212,7 +229,6 @@ int Writer::objective_prefix() const {
     highest = std::max(highest, pos);
   };
   for (int i = 1; i <= get_Nrows(lp); i++) {
-    if (terms(i) == 0 && m > 0) meet(0);
     for (int k = start[static_cast<size_t>(i)]; k < start[static_cast<size_t>(i) + 1]; k++)
       meet(rank[static_cast<size_t>(tcol[static_cast<size_t>(k)])]);
   }
@@ -274,7 +290,11 @@ void Writer::write_rows() {
     const bool ge = is_constr_type(lp, i, GE) != FALSE;
     const REAL rhs = get_rh(lp, i), width = get_rh_range(lp, i);
     std::string body = row_terms(i, 0);
-    if (body.empty() && !cols.empty()) body = "0 " + colname[static_cast<size_t>(cols[0])];
+    // A row without terms still needs a variable to read back as a row. Its
+    // zero coefficient is dropped by the reader, which creates no column for
+    // it either: with no columns any name does.
+    if (body.empty())
+      body = "0 " + (cols.empty() ? std::string("x") : colname[static_cast<size_t>(cols[0])]);
 
     if (!equality && width != 0 && width < infinity) {
       // Ranged: the right-hand side in front with the operator that gives

@@ -396,7 +396,10 @@ bool parse_integer(const std::string &text, long long *value) {
   errno = 0;
   char *end = nullptr;
   const long long v = std::strtoll(t.c_str(), &end, 10);
-  if (errno != 0 || end == t.c_str() || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
+  // The whole text must be the number: a NUL byte inside the value ends the
+  // C string early but not the value.
+  if (errno != 0 || end == t.c_str() || end != t.c_str() + t.size() || v < INT_MIN || v > INT_MAX)
+    return false;
   *value = v;
   return true;
 }
@@ -406,7 +409,7 @@ bool parse_real(const std::string &text, double *value) {
   if (t.empty()) return false;
   char *end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  if (end == t.c_str() || end != t.c_str() + t.size() || !std::isfinite(v)) return false;
   *value = v;
   return true;
 }

@@ -200,6 +200,26 @@ const TextCase kTexts[] = {
      },
      {"\n+C1 +C2 <= 4;\n+C1 +C3 <= 4;\n"},
      false},
+    {"a name that reads as an infinity behind a sign is generated",
+     [](lpmodel *lp) {
+       set_col_name(lp, 1, "inf2");
+       add_row(lp, {{1, 1}, {2, -1}}, LE, 4);
+     },
+     {"\n+C1 -C2 <= 4;\n"},
+     false},
+    {"the zero term of an empty row introduces no column",
+     [](lpmodel *lp) {
+       add_row(lp, {}, GE, 1);
+       add_row(lp, {{2, 1}, {3, 1}}, LE, 4);
+     },
+     {"min: +0 x;\n", "R1: 0 x >= 1;\n"}},
+    {"an empty row without any column",
+     [](lpmodel *lp) {
+       for (int j = 3; j >= 1; j--) del_column(lp, j);
+       add_row(lp, {}, GE, 1);
+       set_row_name(lp, 1, "e");
+     },
+     {"min: ;\n", "e: 0 x >= 1;\n"}},
 };
 
 TEST(LpWrite, FeatureLinesAndRoundTrip) {

@@ -241,7 +241,7 @@ TEST(Params, ReadingLines) {
 
 TEST(Params, BadLinesGiveTheirMessages) {
   struct Case {
-    const char *line;
+    std::string line;
     const char *message;
   } cases[] = {
       {"Epsilon", "read_params: No equal sign on line 3\n"},
@@ -255,11 +255,14 @@ TEST(Params, BadLinesGiveTheirMessages) {
       {"MaxPivot=99999999999", "read_params: Invalid integer value on line 3\n"},
       {"EpsEl=1e-5x", "read_params: Invalid real value on line 3\n"},
       {"EpsEl=nan", "read_params: Invalid real value on line 3\n"},
+      // A NUL byte is not the end of the value.
+      {std::string("MaxPivot=12\0x", 13), "read_params: Invalid integer value on line 3\n"},
+      {std::string("EpsEl=1e-5\0 x", 14), "read_params: Invalid real value on line 3\n"},
   };
   const std::string path = path_of("bad.ini");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);
-    write_file(path, std::string("[Default]\nMaxPivot=33\n") + c.line + "\nEpsB=0.5\n");
+    write_file(path, "[Default]\nMaxPivot=33\n" + c.line + "\nEpsB=0.5\n");
     std::string log;
     Model lp = fresh(&log);
     EXPECT_FALSE(read_params(lp.get(), path.c_str(), nullptr));
