@@ -234,11 +234,15 @@ void eliminate_artificials(lpmodel *lp, REAL *prow) {
     const int var = lp->basis_list[i];
     if (!is_artificial(lp, var)) continue;
     const int rownr = get_artificialRow(lp, var - lp->rows);
-    const int repl = find_rowReplacement(lp, rownr, prow, nullptr);
-    if (repl > 0)
+    int repl = find_rowReplacement(lp, rownr, prow, nullptr);
+    if (repl <= 0 && rownr > 0 && !lp->is_basic[rownr])
+      repl = rownr;  // no replacement: the row's own slack takes the position
+    if (repl > 0) {
       set_basisvar(lp, i, repl);
-    else if (rownr > 0 && !lp->is_basic[rownr])
-      set_basisvar(lp, i, rownr);  // no replacement: the row's own slack takes the position
+      // A basic variable is flagged at its lower bound: the factorization
+      // takes the column of one flagged at its upper bound negated.
+      lp->is_lower[repl] = TRUE;
+    }
     lp->is_lower[var] = TRUE;
     del_column(lp, var - lp->rows);
     lp->P1extraDim--;

@@ -32,6 +32,7 @@ struct Model {
   std::vector<std::pair<REAL, REAL>> bounds;  // per column; empty: [0, inf)
   bool maximise = false;
   std::vector<int> ints;  // integer columns (1-based)
+  int simplex = 0;         // simplex type; 0: the default
 };
 
 lpmodel *build(const Model &m) {
@@ -50,6 +51,7 @@ lpmodel *build(const Model &m) {
     set_bounds(lp, (int)j + 1, m.bounds[j].first, m.bounds[j].second);
   for (int j : m.ints) set_int(lp, j, TRUE);
   if (m.maximise) set_maxim(lp);
+  if (m.simplex != 0) set_simplextype(lp, m.simplex);
   return lp;
 }
 
@@ -130,6 +132,47 @@ TEST(DriverSolve, SmallModelsEndToEnd) {
     }
     EXPECT_FALSE(lp->solve_prepared);
     EXPECT_EQ(lp->var_is_free, nullptr);
+    delete_lp(lp);
+  }
+}
+
+// Integer models solved by the primal simplex from phase 1 under the default
+// scaling: phase 1 ends with artificials basic in an equality, and the column
+// that replaces one may rest at its upper bound (in the first model x4 = 1 is
+// the only solution). It must enter the basis flagged at its lower bound, or
+// the factorization takes its column negated and the run declares the model
+// infeasible.
+TEST(DriverSolve, PrimalPhase1ReplacesArtificialsInMips) {
+  const std::vector<SolveCase> cases = {
+      {"replacement at its upper bound",
+       {{4, 8, -1, 0},
+        {{{-3, -3, -4, 6}, EQ, 6}, {{-1, 3, 3, 0}, LE, 0}},
+        {{0, 4}, {0, 1}, {0, 2}, {0, 1}},
+        true,
+        {1, 2, 3, 4},
+        SIMPLEX_PRIMAL_PRIMAL},
+       SOLVE_OPTIMAL,
+       0,
+       {0, 0, 0, 1}},
+      {"free integer column limited by rows",
+       {{-4, 6, -1, 7},
+        {{{3, 6, -3, -4}, EQ, 15}, {{-1, 1, 5, 5}, LE, 7.5}, {{1, 0, 0, 0}, LE, 3},
+         {{1, 0, 0, 0}, GE, -3}},
+        {{-INF, INF}, {0, 1}, {0, 2}, {0, 4}},
+        true,
+        {1, 2, 3, 4},
+        SIMPLEX_PRIMAL_DUAL},
+       SOLVE_OPTIMAL,
+       -6,
+       {}},
+  };
+  for (const SolveCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    lpmodel *lp = build(c.model);
+    ASSERT_EQ(solve(lp), c.status);
+    EXPECT_NEAR(get_objective(lp), c.objective, 1e-9);
+    const std::vector<REAL> x = variables(lp);
+    for (size_t j = 0; j < c.x.size(); j++) EXPECT_NEAR(x[j], c.x[j], 1e-9) << "column " << j + 1;
     delete_lp(lp);
   }
 }
