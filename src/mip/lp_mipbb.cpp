@@ -196,9 +196,10 @@ struct Ratio {
 // Magnitudes of the numerators and denominators kept exact.
 constexpr long long RATIO_LIMIT = 1LL << 62;
 
-long long gcd_ll(long long a, long long b) {
+// The greatest common divisor of two non-negative numbers.
+__int128 gcd_wide(__int128 a, __int128 b) {
   while (b != 0) {
-    const long long t = a % b;
+    const __int128 t = a % b;
     a = b;
     b = t;
   }
@@ -211,12 +212,7 @@ bool make_ratio(__int128 n, __int128 d, Ratio &r) {
     r = Ratio{};
     return true;
   }
-  __int128 a = n, b = d;
-  while (b != 0) {
-    const __int128 t = a % b;
-    a = b;
-    b = t;
-  }
+  const __int128 a = gcd_wide(n, d);
   n /= a;
   d /= a;
   if (n > RATIO_LIMIT || d > RATIO_LIMIT) return false;
@@ -249,17 +245,11 @@ bool ratio_gcd(const Ratio &a, const Ratio &b, Ratio &g) {
     g = a;
     return true;
   }
-  const long long k = gcd_ll(a.den, b.den);
+  const long long k = (long long)gcd_wide(a.den, b.den);
   const __int128 lcm = (__int128)(a.den / k) * b.den;
   if (lcm > RATIO_LIMIT) return false;
   const __int128 x = (__int128)a.num * (lcm / a.den), y = (__int128)b.num * (lcm / b.den);
-  __int128 p = x, q = y;
-  while (q != 0) {
-    const __int128 t = p % q;
-    p = q;
-    q = t;
-  }
-  return make_ratio(p, lcm, g);
+  return make_ratio(gcd_wide(x, y), lcm, g);
 }
 
 // a * b / c for a non-zero c.

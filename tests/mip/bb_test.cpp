@@ -210,25 +210,31 @@ TEST(BranchAndBound, KnownOptima) {
   }
 }
 
+// A small bounded integer program: integer columns in [0, 4], rows
+// a x <= b + 0.5 with coefficients from -3 to 6.
+Spec random_integer_program(std::mt19937 &gen, int columns, int rows, bool maximise) {
+  std::uniform_int_distribution<int> coef(-3, 6), obj(-5, 9), rhs(4, 20);
+  Spec s;
+  for (int j = 0; j < columns; j++) {
+    s.obj.push_back(obj(gen));
+    s.bounds.push_back({0, 4});
+    s.ints.push_back(j + 1);
+  }
+  for (int i = 0; i < rows; i++) {
+    Row r{{}, LE, rhs(gen) + 0.5};
+    for (int j = 0; j < columns; j++) r.coef.push_back(coef(gen));
+    s.rows.push_back(r);
+  }
+  s.maximise = maximise;
+  return s;
+}
+
 // Every node-selection rule and mode reaches the enumerated optimum of
 // small random bounded integer programs (or finds them infeasible).
 TEST(BranchAndBound, EveryRuleReachesTheOptimum) {
   std::mt19937 gen(7);
-  std::uniform_int_distribution<int> coef(-3, 6), obj(-5, 9), rhs(4, 20);
   for (int trial = 0; trial < 6; trial++) {
-    Spec s;
-    const int n = 3 + trial % 2;
-    for (int j = 0; j < n; j++) {
-      s.obj.push_back(obj(gen));
-      s.bounds.push_back({0, 4});
-      s.ints.push_back(j + 1);
-    }
-    for (int i = 0; i < 2 + trial % 2; i++) {
-      Row r{{}, LE, rhs(gen) + 0.5};
-      for (int j = 0; j < n; j++) r.coef.push_back(coef(gen));
-      s.rows.push_back(r);
-    }
-    s.maximise = trial % 2 == 0;
+    const Spec s = random_integer_program(gen, 3 + trial % 2, 2 + trial % 2, trial % 2 == 0);
     const REAL best = enumerate(s);
     for (int rule : branching_rules()) {
       for (int direction : {BRANCH_CEILING, BRANCH_FLOOR, BRANCH_AUTOMATIC}) {
@@ -569,21 +575,9 @@ TEST(BranchAndBound, GubModeKeepsTheOptimum) {
 // none.
 TEST(BranchAndBound, DepthLimitedSearchClaimsNoProof) {
   std::mt19937 gen(11);
-  std::uniform_int_distribution<int> coef(-3, 6), obj(-5, 9), rhs(4, 20);
   int cut_short = 0;
   for (int trial = 0; trial < 8; trial++) {
-    Spec s;
-    for (int j = 0; j < 4; j++) {
-      s.obj.push_back(obj(gen));
-      s.bounds.push_back({0, 4});
-      s.ints.push_back(j + 1);
-    }
-    for (int i = 0; i < 3; i++) {
-      Row r{{}, LE, rhs(gen) + 0.5};
-      for (int j = 0; j < 4; j++) r.coef.push_back(coef(gen));
-      s.rows.push_back(r);
-    }
-    s.maximise = trial % 2 == 0;
+    const Spec s = random_integer_program(gen, 4, 3, trial % 2 == 0);
     const REAL best = enumerate(s);
     for (int limit : {2, 3, -1}) {
       for (int direction : {BRANCH_CEILING, BRANCH_FLOOR}) {
