@@ -1167,6 +1167,14 @@ int rcfbound_BB(bbnode *BB, int varno, MYBOOL isINT, REAL *newbound, MYBOOL *isf
   const bool atlower = lp->is_lower[varno] != FALSE;
   const REAL d = lp->drow[varno] * (atlower ? 1 : -1);
   if (d < lp->epspivot) return 0;
+  if (isINT) {
+    // The whole steps counted below reach integer values only from an
+    // integral bound; from a fractional one (-1.75, say) they would cut off
+    // the nearest integer, so such a column is left alone.
+    const REAL from =
+        unscaled_value(lp, atlower ? BB->lower_bounds[varno] : BB->upper_bounds[varno], varno);
+    if (std::fabs(from - std::floor(from + 0.5)) > lp->epsint) return 0;
+  }
   REAL level = (lp->rhs[0] - lp->bb_workOF) / d;
   if (level <= 0)
     report(lp, SEVERE,

@@ -6,6 +6,7 @@
 #include "model/lp_model.h"
 #include "model/lp_report.h"
 #include "factor/bfp/lp_BFP.h"
+#include "scale/lp_scale.h"
 #include "simplex/lp_price.h"
 
 namespace {
@@ -171,6 +172,9 @@ MYBOOL is_obj_in_basis(lpmodel *lp) {
 
 void set_scaling(lpmodel *lp, int scalemode) {
   lp->scalemode = scalemode;
+  // Branching reads integer columns in scaled units only while the mode
+  // scales integers: without it, columns scaled before go back to caller units.
+  if (lp->int_count > 0 && lp->columns_scaled && !(scalemode & SCALE_INTEGERS)) unscale_columns(lp);
 }
 int get_scaling(lpmodel *lp) {
   return lp->scalemode;

@@ -238,6 +238,8 @@ MYBOOL shift_rowcoldata(lpmodel *lp, int base, int delta, linklist *usedmap, MYB
 MYBOOL shift_rowdata(lpmodel *lp, int base, int delta, linklist *usedmap) {
   sparsematrix *mat = lp->matrix;
   if (delta == 0 && usedmap == nullptr) return TRUE;
+  // The dual results are sized and numbered by the rows they were made for.
+  release_dual_results(lp);
 
   if (delta > 0) {
     if (base < 1 || base > lp->rows + 1 || lp->rows + delta > lp->rows_alloc) return FALSE;

@@ -174,6 +174,18 @@ void prepare_semicontinuous(lpmodel *lp, int j) {
   }
 }
 
+// A non-basic column whose bounds swap places keeps resting at the same
+// value: at one bound before the swap is at the other one after it, never at
+// an infinite bound.
+void swap_resting_bound(lpmodel *lp, int var) {
+  if (lp->is_basic[var]) return;
+  const REAL inf = lp->infinity;
+  lp->is_lower[var] = (MYBOOL)!lp->is_lower[var];
+  if (!lp->is_lower[var] && lp->orig_upbo[var] >= inf) lp->is_lower[var] = TRUE;
+  if (lp->is_lower[var] && lp->orig_lowbo[var] <= -inf && lp->orig_upbo[var] < inf)
+    lp->is_lower[var] = FALSE;
+}
+
 void reverse_column(lpmodel *lp, int j) {
   const int k = lp->var_is_free[j];
   if (k > 0 && k != j && k <= lp->columns) del_column(lp, k);
@@ -183,6 +195,7 @@ void reverse_column(lpmodel *lp, int j) {
   const REAL upper = lp->orig_upbo[var];
   lp->orig_upbo[var] = flipped(lp->orig_lowbo[var]);
   lp->orig_lowbo[var] = flipped(upper);
+  swap_resting_bound(lp, var);
   set_action(&lp->pending_actions, PENDING_REINVERT | PENDING_REBASE);
 }
 
@@ -362,6 +375,11 @@ MYBOOL preprocess(lpmodel *lp) {
     }
     prepare_semicontinuous(lp, j);
   }
+  // A non-basic variable rests at a finite bound: one flagged at an upper
+  // bound that is infinite (the bound was dropped since the last solve, or a
+  // caller's basis said so) rests at its lower bound. The solve rebases.
+  for (int i = 1; i <= lp->total; i++)
+    if (!lp->is_basic[i] && !lp->is_lower[i] && lp->orig_upbo[i] >= inf) lp->is_lower[i] = TRUE;
 
   detect_gub(lp);
 
@@ -398,6 +416,7 @@ MYBOOL postprocess(lpmodel *lp) {
       const REAL upper = lp->orig_upbo[var];
       lp->orig_upbo[var] = flipped(lp->orig_lowbo[var]);
       lp->orig_lowbo[var] = flipped(upper);
+      swap_resting_bound(lp, var);
       if (x != nullptr) {
         x[var] = flipped(x[var]);
         transfer_solution_var(lp, i);
@@ -417,7 +436,20 @@ MYBOOL postprocess(lpmodel *lp) {
       lp->sc_bound[i] = lp->sc_saved_bound[i];
     }
   }
+  // The dual results were made above with the extra columns in place; those
+  // are the last columns, so the entries of every other row and column stay
+  // valid while the deletion (which releases dual results) takes them away.
+  REAL **results[] = {&lp->duals,      &lp->unreduced_duals, &lp->dual_lower, &lp->dual_upper,
+                      &lp->cost_lower, &lp->cost_upper,      &lp->limit_value};
+  REAL *kept[7];
+  for (int r = 0; r < 7; r++) {
+    kept[r] = *results[r];
+    *results[r] = nullptr;
+  }
+  const MYBOOL duals_ready = lp->print_duals_ready;
   del_splitvars(lp);
+  for (int r = 0; r < 7; r++) *results[r] = kept[r];
+  lp->print_duals_ready = duals_ready;
   if (lp->sc_saved_lowbo != nullptr) allocFREE(lp, &lp->sc_saved_lowbo);
   if (lp->sc_saved_bound != nullptr) allocFREE(lp, &lp->sc_saved_bound);
   lp->sc_saved_count = 0;

@@ -247,6 +247,9 @@ void eliminate_artificials(lpmodel *lp, REAL *prow) {
     del_column(lp, var - lp->rows);
     lp->P1extraDim--;
   }
+  // Artificials that left the basis on the way are the last columns: they go
+  // too, or they would stay in the model after the solve.
+  for (int k = artificial_count(lp); k > 0; k--) del_column(lp, lp->columns);
   lp->P1extraDim = 0;
   set_action(&lp->pending_actions, PENDING_REINVERT);
 }

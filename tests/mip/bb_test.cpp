@@ -532,6 +532,23 @@ TEST(BranchAndBound, ReducedCostFixingKeepsTheOptimum) {
   }
 }
 
+// Reduced-cost fixing counts whole steps from the bound a column rests at;
+// from a fractional bound of an integer column those steps miss the integers.
+// min 7x + 3y + 5z; -x - 1.5y - z = -0.75, 3y - 2z <= 26.5; x >= -1.25 and
+// z <= -2.25 (no lower bound) integer. With y = (0.75 - x - z) / 1.5 the
+// objective is 1.5 + 5x + 3z under 2x + 4z >= -25: optimum (-1, 4.5, -5), -18.5.
+TEST(BranchAndBound, ReducedCostFixingFromAFractionalBound) {
+  const Spec s{{7, 3, 5},
+               {{{-1, -1.5, -1}, EQ, -0.75}, {{0, 3, -2}, LE, 26.5}},
+               false,
+               {{-1.25, 1e30}, {0, 1e30}, {-1e30, -2.25}},
+               {1, 3}};
+  Model lp = build(s);
+  ASSERT_EQ(SOLVE_OPTIMAL, solve(lp.get()));
+  EXPECT_NEAR(-18.5, get_objective(lp.get()), 1e-9);
+  EXPECT_NEAR(-1, get_var_primalresult(lp.get(), get_Nrows(lp.get()) + 1), 1e-9);
+}
+
 // With GUB mode an equality row of binaries summing to one is found as a set
 // during presolve; branching must still reach the optimum, whatever the
 // direction.

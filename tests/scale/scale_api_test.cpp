@@ -137,4 +137,31 @@ TEST(ScaleApi, ReadsAndWritesStayInCallerUnits) {
     }
 }
 
+// Branching reads integer columns in scaled units only while the mode scales
+// integers. A model solved with integer scaling and solved again under a mode
+// without it (scale factors still in force) finds the same optimum:
+// max 3x + 2y + 0.5z; 2x + 5y + 30z <= 17.5, 40x + y + 0.1z <= 153,
+// x - 0.01y >= 0.5; x, y integer. Optimum (3, 2, 0.05), 13.025.
+TEST(ScaleApi, ModeWithoutIntegersAfterASolveKeepsTheIntegerOptimum) {
+  for (int mode : {SCALE_GEOMETRIC + SCALE_DYNUPDATE, SCALE_NONE}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    Model lp(make_lp(0, 3));
+    set_outputfile(lp.get(), "");
+    const REAL obj[] = {0, 3, 2, 0.5}, r1[] = {0, 2, 5, 30}, r2[] = {0, 40, 1, 0.1},
+               r3[] = {0, 1, -0.01, 0};
+    set_obj_fn(lp.get(), obj);
+    add_constraint(lp.get(), r1, LE, 17.5);
+    add_constraint(lp.get(), r2, LE, 153);
+    add_constraint(lp.get(), r3, GE, 0.5);
+    set_int(lp.get(), 1, TRUE);
+    set_int(lp.get(), 2, TRUE);
+    set_maxim(lp.get());
+    ASSERT_EQ(solve(lp.get()), SOLVE_OPTIMAL);
+    ASSERT_NEAR(get_objective(lp.get()), 13.025, 1e-9);
+    set_scaling(lp.get(), mode);
+    ASSERT_EQ(solve(lp.get()), SOLVE_OPTIMAL);
+    EXPECT_NEAR(get_objective(lp.get()), 13.025, 1e-9);
+  }
+}
+
 }  // namespace

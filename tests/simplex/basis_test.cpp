@@ -2,6 +2,7 @@
 // models and on Netlib models, guessed bases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -115,6 +116,50 @@ TEST(StartingBasis, UpperBoundFlagNeedsAFiniteUpperBound) {
   EXPECT_EQ(basis_of(lp.get(), true), (std::vector<int>{0, -1, -2, 3, -4}));
   EXPECT_EQ(solve(lp.get()), SOLVE_OPTIMAL);
   EXPECT_NEAR(get_objective(lp.get()), -4, 1e-9);
+}
+
+// A non-basic column keeps resting at a finite bound across a re-solve: when
+// the bound it rests at is dropped, and when a column with only an upper bound
+// is turned around for the solve (its upper bound becomes its lower one).
+TEST(StartingBasis, NonbasicColumnsRestAtAFiniteBound) {
+  // min -x1 s.t. x1 + x2 <= 5, x1 <= 2: x1 rests at 2; without the bound x1 = 5.
+  Model lp(make_lp(0, 2));
+  set_verbose(lp.get(), NEUTRAL);
+  REAL r[] = {0, 1, 1}, obj[] = {0, -1, 0};
+  add_constraint(lp.get(), r, LE, 5);
+  set_obj_fn(lp.get(), obj);
+  set_upbo(lp.get(), 1, 2);
+  ASSERT_EQ(solve(lp.get()), SOLVE_OPTIMAL);
+  ASSERT_NEAR(get_objective(lp.get()), -2, 1e-9);
+  set_upbo(lp.get(), 1, 1e30);
+  ASSERT_EQ(solve(lp.get()), SOLVE_OPTIMAL);
+  EXPECT_NEAR(get_objective(lp.get()), -5, 1e-9);
+
+  // min -x1 + 4 x2 + x3 - x4 s.t. x1 - 2 x3 + 1.5 x4 >= -7,
+  // -0.25 <= 0.25 x1 - 4 x3 <= 2.25, x3 <= 1, x4 <= -0.25 (both without lower
+  // bounds); optimum x = (25, 0, 1, -0.25), -23.75. The basis guessed from
+  // x = 0 has x3 and x4 non-basic at their upper bounds.
+  Model m(make_lp(0, 4));
+  set_verbose(m.get(), NEUTRAL);
+  REAL r1[] = {0, 1, 0, -2, 1.5}, r2[] = {0, 0.25, 0, -4, 0}, c[] = {0, -1, 4, 1, -1};
+  add_constraint(m.get(), r1, GE, -7);
+  add_constraint(m.get(), r2, GE, -0.25);
+  set_rh_range(m.get(), 2, 2.5);
+  set_obj_fn(m.get(), c);
+  set_bounds(m.get(), 3, -1e30, 1);
+  set_bounds(m.get(), 4, -1e30, -0.25);
+  const REAL guess[] = {0, 0, 0, 0, 0};
+  std::vector<int> v(7, 0);
+  guess_basis(m.get(), guess, v.data());
+  ASSERT_EQ(v, (std::vector<int>{0, 1, 2, 5, -3, -4, 6}));
+  ASSERT_TRUE(set_basis(m.get(), v.data(), TRUE));
+  ASSERT_EQ(solve(m.get()), SOLVE_OPTIMAL);
+  EXPECT_NEAR(get_objective(m.get()), -23.75, 1e-9);
+  // The basis read back after the solve is in the caller's terms: x3 and x4
+  // rest at their upper bounds.
+  const std::vector<int> after = basis_of(m.get(), true);
+  EXPECT_NE(std::find(after.begin() + 3, after.end(), 5), after.end());
+  EXPECT_NE(std::find(after.begin() + 3, after.end(), 6), after.end());
 }
 
 // A deletion with names in use starts the index maps: a caller's vector no

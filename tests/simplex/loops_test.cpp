@@ -343,6 +343,33 @@ void run_folder(const std::string &folder) {
   }
 }
 
+// Artificials that leave the basis during primal phase 1 of a MIP are
+// removed with the basic ones: the model keeps its columns. Found on a model
+// with a row without right-hand side (free), whose run ends in a numerical
+// failure after several phase-1 restarts; only the column count matters here.
+TEST(SimplexRun, ArtificialsThatLeftTheBasisLeaveTheModel) {
+  lpmodel *lp = make_lp(0, 8);
+  set_verbose(lp, NEUTRAL);
+  const REAL obj[] = {0, -5, 2, -2, 7, -1.5, -2, 5, 0};
+  const REAL r1[] = {0, 0, 0, -3, -0.5, 3, -1.5, 0, 0};
+  const REAL r2[] = {0, 0, 2, 1.5, 0, 0, -3, -2, 0};
+  const REAL r3[] = {0, 0.5, 3, 5, 0, 0, 5, 0, 1.5};
+  set_obj_fn(lp, obj);
+  add_constraint(lp, r1, LE, 1e30);
+  add_constraint(lp, r2, LE, 0.25);
+  set_bounds(lp, 3, -1e30, -2.75);
+  set_bounds(lp, 4, 1, 1);
+  set_unbounded(lp, 7);
+  set_unbounded(lp, 8);
+  for (int j : {2, 3, 4, 7}) set_int(lp, j, TRUE);
+  solve(lp);
+  add_constraint(lp, r3, LE, 0.75);
+  solve(lp);
+  EXPECT_EQ(get_Ncolumns(lp), 8);
+  EXPECT_EQ(lp->P1extraDim, 0);
+  delete_lp(lp);
+}
+
 TEST(SimplexRun, SmallNetlibModelsReachTheReferenceObjective) { run_folder("netlib"); }
 TEST(SimplexRun, SmallInfeasibleModelsAreFoundInfeasible) { run_folder("infeasible"); }
 

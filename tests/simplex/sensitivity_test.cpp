@@ -342,6 +342,60 @@ TEST(Sensitivity, DualsNeedAnUpToDateBasis) {
   delete_lp(lp);
 }
 
+// A column with only an upper bound is turned around for the solve; its
+// reduced cost is still the change of the objective per unit increase of the
+// caller's column. x1 <= 2 with cost c, x2 in [0, 1] with cost 1, x1 + x2 <= 10:
+// x1 rests at 2 with reduced cost c when that improves, both senses.
+TEST(Sensitivity, ReducedCostOfAColumnWithoutLowerBound) {
+  for (const bool maximise : {false, true}) {
+    for (const REAL lower : {-INF, -3.0}) {
+      SCOPED_TRACE(std::string(maximise ? "max" : "min") + (lower <= -INF ? " free below" : ""));
+      const REAL c = maximise ? 4 : -4;
+      lpmodel *lp = build({maximise, {c, 1}, {{{1, 1}, LE, 10}}, {{lower, 2}, {0, 1}}});
+      ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+      REAL *duals = nullptr;
+      ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, &duals, nullptr, nullptr));
+      EXPECT_NEAR(duals[1], c, TOL);
+      delete_lp(lp);
+    }
+  }
+}
+
+// A free column is split into two for the solve; the dual values are made
+// while the split is in place and outlive the removal of the extra column.
+// Model A with y free keeps its optimum (3, 1) and its duals.
+TEST(Sensitivity, DualsAfterASolveWithAFreeColumn) {
+  Model m = cases()[0].model;
+  m.bounds = {{0, INF}, {-INF, INF}};
+  lpmodel *lp = build(m);
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  ASSERT_EQ(get_Ncolumns(lp), 2);
+  REAL *duals = nullptr;
+  ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, &duals, nullptr, nullptr));
+  expect_values("duals", cases()[0].duals, duals);
+  delete_lp(lp);
+}
+
+// Dual values belong to the rows they were computed for: after a row is
+// added they are no longer handed out, and a copy of the model holds none.
+TEST(Sensitivity, AddedRowDropsTheDualValues) {
+  lpmodel *lp = build(cases()[1].model);
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  REAL *duals = nullptr;
+  ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, &duals, nullptr, nullptr));
+  const REAL row[] = {0, 1, 1, 1};
+  ASSERT_TRUE(add_constraint(lp, row, LE, 10));
+  EXPECT_EQ(lp->duals, nullptr);
+  lpmodel *copy = copy_lp(lp);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->duals, nullptr);
+  ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+  ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, &duals, nullptr, nullptr));
+  EXPECT_NEAR(duals[2], 0, TOL);  // the new row is slack
+  delete_lp(copy);
+  delete_lp(lp);
+}
+
 // get_var_dualresult reads duals by the current numbering when no dual
 // vector by the original numbering exists: an index before a deletion is
 // translated, a deleted row gives 0, and the index is bounded.

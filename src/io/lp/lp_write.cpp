@@ -286,9 +286,11 @@ void Writer::write_rows() {
                      lp->row_names[i]->name[0] != '\0';
     if ((own_rownames && own) || terms(i) < 2) line = rowname[static_cast<size_t>(i)] + ": ";
 
-    const bool equality = is_constr_type(lp, i, EQ) != FALSE;
-    const bool ge = is_constr_type(lp, i, GE) != FALSE;
     const REAL rhs = get_rh(lp, i), width = get_rh_range(lp, i);
+    // An inequality whose range has shrunk to nothing holds its row at the
+    // right-hand side: it is written (and read back) as an equality.
+    const bool equality = is_constr_type(lp, i, EQ) != FALSE || width == 0;
+    const bool ge = is_constr_type(lp, i, GE) != FALSE;
     std::string body = row_terms(i, 0);
     // A row without terms still needs a variable to read back as a row. Its
     // zero coefficient is dropped by the reader, which creates no column for

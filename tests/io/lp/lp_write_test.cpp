@@ -255,6 +255,28 @@ TEST(LpWrite, LongNamesAndRowsAreNotCut) {
   expect_round_trip(lp.get());
 }
 
+// An inequality whose two ends have met holds its row at one value: it is
+// written as an equality, and reads back with the same interval.
+TEST(LpWrite, InequalityWithoutRangeWidthIsWrittenAsEquality) {
+  Model lp = make_model(2);
+  add_row(lp.get(), {{1, 1}, {2, 1}}, LE, 5);
+  add_row(lp.get(), {{1, 1}, {2, -1}}, GE, 5);
+  set_rh_range(lp.get(), 1, 2);
+  set_rh_range(lp.get(), 2, 2);
+  ASSERT_TRUE(set_rh_upper(lp.get(), 1, 1));  // below the lower end 3: [1, 1]
+  ASSERT_TRUE(set_rh_lower(lp.get(), 2, 8));  // above the upper end 7: [8, 8]
+  const std::string text = lp_text(lp.get());
+  EXPECT_NE(text.find("\n+C1 +C2 = 1;\n+C1 -C2 = 8;\n"), std::string::npos) << text;
+  lptest::Source src{text};
+  Model back(quoril::lp::read_lp_text(nullptr, &src, &lptest::Source::read, CRITICAL, nullptr,
+                                      [](int, const std::string &) {}));
+  ASSERT_NE(back, nullptr) << text;
+  for (int i = 1; i <= 2; i++) {
+    EXPECT_EQ(get_rh_lower(back.get(), i), get_rh_lower(lp.get(), i)) << "row " << i;
+    EXPECT_EQ(get_rh_upper(back.get(), i), get_rh_upper(lp.get(), i)) << "row " << i;
+  }
+}
+
 TEST(LpWrite, RefusalsAndFailures) {
   Model lp = make_model(2);
   std::string log;
