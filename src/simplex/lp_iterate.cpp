@@ -43,7 +43,14 @@ void compute_theta(lpmodel *lp, int rownr, LREAL *theta, MYBOOL isupbound, REAL 
 
   if (primal) {
     if (pivot > 0) {
-      // The basic variable falls towards its lower bound 0.
+      // The basic variable falls towards its lower bound 0. The slack of a
+      // row without a right-hand side (a free row) sits an "infinite"
+      // distance above it and never blocks.
+      const int var = lp->basis_list[rownr];
+      if (var <= lp->rows && std::fabs(lp->orig_rhs[var]) >= inf) {
+        *theta = inf;
+        return;
+      }
       numerator = x + margin;
     } else {
       // It rises towards its upper bound; no limit when there is none.

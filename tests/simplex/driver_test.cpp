@@ -136,6 +136,27 @@ TEST(DriverSolve, SmallModelsEndToEnd) {
   }
 }
 
+// A free row (type FR, or a right-hand side at infinity) keeps its slack
+// basic an "infinite" distance from its bound; the ratio test must not take
+// that distance as a finite step, or an unbounded ray ends at a point of
+// size 1e29 reported as optimal.
+TEST(DriverSolve, FreeRowsDoNotBlockAnUnboundedRay) {
+  for (int variant = 0; variant < 3; variant++) {
+    SCOPED_TRACE(variant);
+    lpmodel *lp = build({{0, 0, 1.5, -1},
+                         {{{-0.5, 0, -2, -1}, EQ, -3}, {{3, 0, 0, 0}, LE, 3.5}},
+                         {{0, INF}, {0.25, 1.75}, {-INF, INF}, {0, INF}}});
+    if (variant > 0) {
+      std::vector<REAL> row = {0, 0, -3, -4, 0.5};
+      add_constraint(lp, row.data(), EQ, 4);
+      set_constr_type(lp, 3, variant == 1 ? FR : LE);
+      if (variant == 2) set_rh(lp, 3, INF);
+    }
+    EXPECT_EQ(solve(lp), SOLVE_UNBOUNDED);
+    delete_lp(lp);
+  }
+}
+
 // Integer models solved by the primal simplex from phase 1 under the default
 // scaling: phase 1 ends with artificials basic in an equality, and the column
 // that replaces one may rest at its upper bound (in the first model x4 = 1 is
