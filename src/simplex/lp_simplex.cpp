@@ -21,6 +21,7 @@ namespace {
 
 constexpr int MAX_SINGULAR_RETRIES = 9;  // singular bases recovered from in one run
 constexpr int MAX_LOSTFEAS_RETRIES = 9;  // lost feasibility recovered from in one run
+constexpr int MAX_RECOVERED_UPDATES = 50;  // consecutive failed updates before a loop gives up
 
 inline double total_iterations(const lpmodel *lp) {
   return (double)(lp->total_iter + lp->current_iter);
@@ -43,9 +44,21 @@ void cycle_guard_init(lpmodel *lp, cycle_guard *guard) {
   guard->stuck = 0;
   // As patient as the stall monitor is with a small model, longer for large ones.
   guard->limit = std::max(48, lp->rows + lp->columns);
+  guard->recovered = 0;
 }
 
 void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname) {
+  // A failed update is recovered inside the iteration by a refactorization,
+  // which leaves no pivot counted since.
+  if (lp->bfp->bfp_pivotcount(lp) != 0) {
+    guard->recovered = 0;
+  } else if (++guard->recovered >= MAX_RECOVERED_UPDATES && lp->status == SOLVE_RUNNING) {
+    report(lp, NORMAL,
+           "%s: %d basis updates in a row failed at iter %.0f; the basis is given up.\n",
+           loopname, guard->recovered, total_iterations(lp));
+    lp->status = SOLVE_SINGULAR;
+    return;
+  }
   const REAL obj = lp->rhs[0];
   if (std::fabs(obj - guard->obj_ref) / (1 + std::fabs(guard->obj_ref)) >= lp->epsb) {
     guard->obj_ref = obj;
@@ -221,6 +234,7 @@ int spx_run(lpmodel *lp) {
       if (singular <= MAX_SINGULAR_RETRIES) {
         if (lp->trace || lp->verbosity > DETAILED)
           report(lp, NORMAL, "spx_run: Singular basis; attempting to recover.\n");
+
         lp->status = SOLVE_RUNNING;
         recovering = false;
         continue;

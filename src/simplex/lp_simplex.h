@@ -34,9 +34,14 @@ struct cycle_guard {
   REAL obj_ref = 0;
   int stuck = 0;
   int limit = 0;
+  int recovered = 0;  // consecutive iterations whose basis update needed a refactorization
 };
 void cycle_guard_init(lpmodel *lp, cycle_guard *guard);
-// Called after every major iteration.
+// Called after every major iteration. Ends the loop with SOLVE_SINGULAR when
+// every one of many consecutive basis updates failed and was recovered by
+// refactorizing: the repairs then swap the same columns in and out without
+// end (the driver's singular-basis recovery takes over, and gives up after
+// its retries).
 void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname);
 
 // The abort check of the loops and the driver: the model's userabort entry
