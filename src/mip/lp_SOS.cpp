@@ -964,6 +964,31 @@ MYBOOL SOS_is_feasible(SOSgroup *group, int sosindex, const REAL *solution) {
   return TRUE;
 }
 
+int SOS_branch_split(SOSgroup *group, const REAL *solution, int *split) {
+  *split = 0;
+  if (group == nullptr) return 0;
+  lpmodel *lp = model_of(group);
+  auto nonzero = [&](int j) {
+    if (is_nonzero(lp, solution[lp->rows + j])) return true;
+    const int e = lp->var_is_free != nullptr ? lp->var_is_free[j] : 0;
+    return e > 0 && e != j && e <= lp->columns && is_nonzero(lp, solution[lp->rows + e]);
+  };
+  for (int k = 0; k < group->set_count; k++) {
+    const SOSrec *s = group->sets[k];
+    const int n = s->size, t = s->type;
+    int first = 0, last = 0;
+    for (int m = 1; m <= n; m++)
+      if (nonzero(std::abs(s->members[m]))) {
+        if (first == 0) first = m;
+        last = m;
+      }
+    if (first == 0 || last - first < t) continue;
+    *split = (first + t - 1 + last - 1) / 2;
+    return k + 1;
+  }
+  return 0;
+}
+
 int SOS_infeasible(SOSgroup *group, int sosindex) {
   if (bad_index(group, sosindex, true, "SOS_infeasible: Invalid SOS index %d\n")) return 0;
   if (sosindex > 0) return infeasible_in(group->sets[sosindex - 1]);

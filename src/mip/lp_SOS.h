@@ -148,6 +148,15 @@ int SOS_infeasible(SOSgroup *group, int sosindex);
 // non-consecutive non-zeros, 2 non-zeros outside the active window.
 int SOS_is_satisfied(SOSgroup *group, int sosindex, const REAL *solution);
 MYBOOL SOS_is_feasible(SOSgroup *group, int sosindex, const REAL *solution);
+// The first set, in group order, whose non-zero members in the solution
+// (combined index, a split column counting with its negative part) do not lie
+// within `type` consecutive positions, and the position r (1..n) at which to
+// divide it: the left branch fixes positions r + 1..n at zero, the right one
+// positions 1..r - type + 1. r lies in [first + type - 1, last - 1] for the
+// first and last non-zero positions, so each branch removes a non-zero
+// member, and every solution that fits a window of `type` positions stays in
+// one branch. Result: the set's index (1-based), 0 when every set holds.
+int SOS_branch_split(SOSgroup *group, const REAL *solution, int *split);
 
 // ---------------------------------------------------------------------------
 // Model level.

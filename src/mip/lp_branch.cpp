@@ -151,7 +151,7 @@ int find_int_bbvar(lpmodel *lp, int *count, bbnode *BB, MYBOOL *isfeasible) {
     if (rcfixing && BB != nullptr) {
       const int code = rcfbound_BB(BB, k, TRUE, nullptr, isfeasible);
       if (code != 0) BB->fixable_count++;
-      if (code < 0) continue;
+      if (code < 0 && isINT(lp, x)) continue;
     }
     if (!isINT(lp, x)) {
       candidates.push_back(j);
@@ -213,6 +213,17 @@ int find_int_bbvar(lpmodel *lp, int *count, bbnode *BB, MYBOOL *isfeasible) {
   return best.index;
 }
 
+namespace {
+
+// A semicontinuous value strictly between 0 and its threshold s (s > 0),
+// beyond the primal tolerance: a threshold that went through scaling may
+// come back a rounding error above a value that reaches it.
+bool below_threshold(const lpmodel *lp, REAL s, REAL x) {
+  return s > 0 && x > lp->epsb && x < s - lp->epsb * (1 + s);
+}
+
+}  // namespace
+
 int find_sc_bbvar(lpmodel *lp, int *count) {
   if (lp->sc_count == 0 || *count > 0) return 0;
   const int rows = lp->rows;
@@ -227,10 +238,11 @@ int find_sc_bbvar(lpmodel *lp, int *count) {
   for (int i = 1; i <= lp->columns; i++) {
     const int j = column_at(lp, i);
     if (j < 1 || j > lp->columns) continue;
-    if (lp->var_active != nullptr && lp->var_active[j] != 0) continue;
+    // A semicontinuous branch on the path negates the column's threshold;
+    // integer branches leave it in force.
     const REAL s = unscaled_value(lp, lp->sc_bound[j], rows + j);
     const REAL x = solution_value(lp, j);
-    if (!(s > 0 && x > 0 && x < s)) continue;
+    if (!below_threshold(lp, s, x)) continue;
     if (lp->SOS != nullptr && SOS_is_marked(lp->SOS, 0, j)) continue;
     (*count)++;
     if (first == 0) first = j;
@@ -253,25 +265,13 @@ int find_sc_bbvar(lpmodel *lp, int *count) {
 }
 
 int find_sos_bbvar(lpmodel *lp, int *count, MYBOOL intsonly) {
+  (void)intsonly;  // a set is divided as a whole, whatever the kinds of its members
   if (lp->SOS == nullptr || *count > 0) return 0;
-  SOSgroup *group = lp->SOS;
-  const int satisfied = SOS_is_satisfied(group, 0, lp->work_solution);
-  if (satisfied == 0 || satisfied == -1) return -1;
-  if (lp->sos_priority == nullptr) make_SOSchain(lp, FALSE);
-  for (int i = 0; lp->sos_priority != nullptr && i < lp->sos_vars; i++) {
-    const int j = lp->sos_priority[i];
-    if (j < 1 || j > lp->columns) {
-      report(lp, SEVERE, "find_sos_bbvar: Invalid SOS variable map %d at %d\n", j, i);
-      continue;
-    }
-    if (SOS_is_marked(group, 0, j) || SOS_is_full(group, 0, j, FALSE)) continue;
-    if (intsonly && !(lp->var_type[j] & ISINTEGER)) continue;
-    if (!SOS_is_member(group, 0, j))
-      report(lp, SEVERE, "find_sos_bbvar: Found variable %d, which is not a SOS!\n", j);
-    (*count)++;
-    return lp->rows + j;
-  }
-  return 0;
+  int split = 0;
+  const int k = SOS_branch_split(lp->SOS, lp->work_solution, &split);
+  if (k == 0) return -1;
+  (*count)++;
+  return lp->rows + std::abs(lp->SOS->sets[k - 1]->members[split]);
 }
 
 REAL scaled_floor(lpmodel *lp, int colnr, REAL value, REAL epsscale) {
@@ -298,5 +298,5 @@ MYBOOL is_sc_violated(lpmodel *lp, int colnr) {
   if (colnr < 1 || colnr > lp->columns) return FALSE;
   const REAL s = unscaled_value(lp, lp->sc_bound[colnr], lp->rows + colnr);
   const REAL x = solution_value(lp, colnr);
-  return (MYBOOL)(s > 0 && x > 0 && x < s);
+  return (MYBOOL)below_threshold(lp, s, x);
 }

@@ -26,10 +26,11 @@ constexpr int BB_SOS = 3;
 // the search with SOLVE_INTERNAL_ERROR.
 int find_int_bbvar(lpmodel *lp, int *count, bbnode *BB, MYBOOL *isfeasible);
 // Semicontinuous column whose value lies strictly between 0 and its
-// threshold, not yet branched on along the path.
+// threshold, without a semicontinuous branch on it along the path.
 int find_sc_bbvar(lpmodel *lp, int *count);
-// First free member of an unsatisfied special ordered set (integer members
-// only with intsonly); -1 when every set is satisfied.
+// The member at which the first unsatisfied special ordered set is divided
+// (SOS_branch_split; combined index); -1 when every set is satisfied.
+// intsonly has no effect: a set is divided whatever its members' kinds.
 int find_sos_bbvar(lpmodel *lp, int *count, MYBOOL intsonly);
 
 // floor / ceil of value (caller units), turned into stored units for the

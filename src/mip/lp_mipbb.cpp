@@ -85,6 +85,31 @@ int split_partner(const lpmodel *lp, int c) {
   return 0;
 }
 
+// Fixes at zero the members of the node's set that its current branch
+// excludes (a split member with its negative part) on the ladders; false,
+// changing nothing, when one of them cannot be zero.
+bool fix_sos_branch(lpmodel *lp, bbnode *BB) {
+  const SOSrec *s = lp->SOS->sets[BB->sos_set - 1];
+  const int from = BB->is_floor ? BB->sos_split + 1 : 1;
+  const int to = BB->is_floor ? s->size : BB->sos_split - s->type + 1;
+  for (int pass = 0; pass < 2; pass++) {
+    for (int m = from; m <= to; m++) {
+      const int j = std::abs(s->members[m]);
+      for (const int col : {j, split_partner(lp, j)}) {
+        if (col < 1) continue;
+        const int k = lp->rows + col;
+        if (pass == 0) {
+          if (BB->lower_bounds[k] > 0 || BB->upper_bounds[k] < 0) return false;
+        } else {
+          if (BB->upper_bounds[k] > 0) modifyUndoLadder(lp->upper_ladder, k, BB->upper_bounds, 0);
+          if (BB->lower_bounds[k] < 0) modifyUndoLadder(lp->lower_ladder, k, BB->lower_bounds, 0);
+        }
+      }
+    }
+  }
+  return true;
+}
+
 // Some node of the path still has a branch that was never set up.
 bool branches_remain(const bbnode *BB) {
   for (; BB != nullptr; BB = BB->parent)
@@ -391,6 +416,9 @@ void fix_by_reduced_cost(lpmodel *lp, bbnode *BB) {
     const int code = rcfbound_BB(BB, j, is_int(lp, j - lp->rows), &bound, nullptr);
     if (code == 0) continue;
     REAL *lower = BB->lower_bounds, *upper = BB->upper_bounds;
+    // No integer value within reach (a fractional bound of an integer
+    // column): the node's own solve decides, nothing is fixed.
+    if (bound < lower[j] - lp->epsb || bound > upper[j] + lp->epsb) continue;
     bound = std::min(std::max(bound, lower[j]), upper[j]);
     if (std::abs(code) == 2)
       modifyUndoLadder(lp->lower_ladder, j, lower, bound);
@@ -440,7 +468,10 @@ bbnode *push_BB(lpmodel *lp, bbnode *parentBB, int varno, int vartype, int varcu
       pop_BB(BB);
       return nullptr;
     }
-    if (varno > lp->rows && lp->var_active != nullptr) lp->var_active[varno - lp->rows]++;
+    // A set division counts for none of its members: each member keeps its
+    // own semicontinuous and integer branching.
+    if (varno > lp->rows && vartype != BB_SOS && lp->var_active != nullptr)
+      lp->var_active[varno - lp->rows]++;
   }
 
   if (!initbranches_BB(BB)) {
@@ -484,12 +515,11 @@ bbnode *pop_BB(bbnode *BB) {
     if (lp->int_count + lp->sc_count > 0) free_pseudocost(lp);
     pop_basis(lp, FALSE);
     lp->rootbounds = nullptr;
-  } else if (lp->var_active != nullptr && column >= 1 && column <= lp->columns) {
+  } else if (lp->var_active != nullptr && column >= 1 && column <= lp->columns &&
+             BB->branch_kind != BB_SOS) {
     lp->var_active[column]--;
   }
   if (column >= 1 && column <= lp->columns) {
-    if (BB->sos_branch && BB->branch_kind != BB_INT && lp->SOS != nullptr)
-      SOS_unmark(lp->SOS, 0, column);
     if (BB->gub_branch && lp->GUB != nullptr) SOS_unmark(lp->GUB, 0, column);
     if (BB->sc_branch) lp->sc_bound[column] = -lp->sc_bound[column];
   }
@@ -520,13 +550,20 @@ MYBOOL initbranches_BB(bbnode *BB) {
   pseudorec *pc = lp->bb_PseudoCost;
 
   if (BB->branch_kind == BB_SOS) {
+    // A set is branched on as a whole: the two branches divide its members
+    // around a position between the outermost non-zeros, and every branch
+    // fixes at zero at least one member that is non-zero now.
     BB->sos_branch = TRUE;
-    if (lp->SOS == nullptr || SOS_is_member(lp->SOS, 0, c) == 0)
+    BB->sos_set = SOS_branch_split(lp->SOS, lp->work_solution, &BB->sos_split);
+    if (BB->sos_set == 0 || std::abs(lp->SOS->sets[BB->sos_set - 1]->members[BB->sos_split]) != c) {
       report(lp, SEVERE, "initbranches_BB: Inconsistent identification of SOS variable %s (%d)\n",
              get_col_name(lp, c), c);
-  } else {
-    BB->sos_branch = (MYBOOL)(lp->SOS != nullptr && SOS_is_member(lp->SOS, 0, c) != 0);
+      return FALSE;
+    }
+    BB->is_floor = (MYBOOL)(get_var_branch(lp, c) != BRANCH_CEILING);
+    return fillbranches_BB(BB);
   }
+  BB->sos_branch = FALSE;
   // A GUB set is not branched on as a set: its three branches (floor with
   // the members beyond the window fixed at zero, ceiling, floor again) leave
   // out the solutions with the column at zero and a later member non-zero,
@@ -535,14 +572,7 @@ MYBOOL initbranches_BB(bbnode *BB) {
   BB->gub_branch = FALSE;
 
   // Direction of the first branch.
-  if (BB->branch_kind == BB_SOS) {
-    if (!SOS_can_activate(lp->SOS, 0, c)) {
-      BB->branches_left--;
-      BB->is_floor = TRUE;
-    } else {
-      BB->is_floor = (MYBOOL)(BB->var_value == 0);
-    }
-  } else if (lp->bb_usebranch != nullptr) {
+  if (lp->bb_usebranch != nullptr) {
     BB->is_floor = lp->bb_usebranch(lp, lp->bb_branchhandle, c) ? TRUE : FALSE;
   } else {
     const int mode = get_var_branch(lp, c);
@@ -567,14 +597,11 @@ MYBOOL initbranches_BB(bbnode *BB) {
     }
   }
 
-  // A semicontinuous integer column above its threshold keeps at least the
-  // integer part of its value on both branches.
-  BB->sc_threshold = std::fabs(lp->sc_bound[c]);
-  const REAL s = unscaled_value(lp, BB->sc_threshold, k);
-  if ((lp->var_type[c] & ISINTEGER) && s > 0 && BB->var_value > std::floor(s)) {
-    if (BB->var_value < std::ceil(s)) BB->var_value += 1;
-    modifyUndoLadder(lp->lower_ladder, k, BB->lower_bounds, scaled_floor(lp, k, BB->var_value, 1));
-  }
+  // Only a semicontinuous branch settles the column's threshold (its floor
+  // branch holds it at 0, its ceiling branch at or above the threshold). An
+  // integer branch on a semicontinuous column keeps both 0 and the values
+  // from the threshold up, so the threshold stays in force below it.
+  BB->sc_threshold = BB->branch_kind == BB_SC ? std::fabs(lp->sc_bound[c]) : 0;
   return fillbranches_BB(BB);
 }
 
@@ -587,11 +614,22 @@ MYBOOL fillbranches_BB(bbnode *BB) {
     return TRUE;
   }
 
+  if (BB->branch_kind == BB_SOS) {
+    // Both branches exist; nextbranch_BB drops one whose members cannot be
+    // zero. The bounds only mark them as present.
+    BB->floor_bound = BB->ceiling_bound = 0;
+    MYBOOL ok = FALSE;
+    BB->is_floor = BB->is_floor ? FALSE : TRUE;
+    while (!(ok = nextbranch_BB(BB))) {
+      if (lp->bb_break || BB->branches_left <= 0) break;
+    }
+    return ok;
+  }
+
   const int c = k - lp->rows;
   const REAL x = BB->var_value;
   const REAL s = unscaled_value(lp, BB->sc_threshold, k);
   const REAL lo = lp->orig_lowbo[k], up = lp->orig_upbo[k];
-  const REAL sc = std::fabs(lp->sc_bound[c]);
   const REAL eps = lp->epsb;
   const bool isint = (lp->var_type[c] & ISINTEGER) != 0;
   const int kind = BB->branch_kind;
@@ -605,15 +643,13 @@ MYBOOL fillbranches_BB(bbnode *BB) {
     if (s > 0 && s > std::fabs(x)) {
       U = 0;
     } else if (kind == BB_INT) {
-      if ((lo >= 0 && unscaled_value(lp, std::max(lo, sc), k) - eps > std::floor(x)) ||
-          (up <= 0 && unscaled_value(lp, std::min(up, -sc), k) - eps < std::floor(x)))
+      if ((lo >= 0 && unscaled_value(lp, lo, k) - eps > std::floor(x)) ||
+          (up <= 0 && unscaled_value(lp, up, k) - eps < std::floor(x)))
         exists = false;
       else
         U = scaled_floor(lp, k, x, 1);
-    } else if (!BB->sos_branch) {
-      U = BB->sc_threshold;
     } else {
-      U = isint ? scaled_ceil(lp, k, unscaled_value(lp, lo, k), -1) : lo;
+      U = BB->sc_threshold;
     }
     if (exists) {
       const REAL b = BB->lower_bounds[k];
@@ -637,17 +673,17 @@ MYBOOL fillbranches_BB(bbnode *BB) {
     bool exists = true;
     REAL L = 0;
     if (s > 0 && s > std::fabs(x)) {
-      L = isint ? scaled_ceil(lp, k, s, 1) : BB->sc_threshold;
+      // A threshold that went through scaling may lie a rounding error
+      // above the integer it stands for.
+      L = isint ? scaled_ceil(lp, k, s - lp->epsint, 1) : BB->sc_threshold;
     } else if (kind == BB_INT) {
       const REAL cx = std::ceil(x);
-      if (x != cx && cx <= unscaled_value(lp, up, k) + eps && (!BB->sos_branch || x != 0))
+      if (x != cx && cx <= unscaled_value(lp, up, k) + eps)
         L = scaled_ceil(lp, k, x, 1);
       else
         exists = false;
-    } else if (!BB->sos_branch) {
-      L = BB->sc_threshold;
     } else {
-      L = isint ? scaled_floor(lp, k, unscaled_value(lp, lo, k), 1) : lo;
+      L = BB->sc_threshold;
     }
     if (exists) {
       const REAL b = BB->upper_bounds[k];
@@ -728,20 +764,7 @@ MYBOOL nextbranch_BB(bbnode *BB) {
 
   const int k = BB->branch_var;
   const int c = k - lp->rows;
-  if (BB->sos_branch && BB->branch_kind != BB_INT && lp->SOS != nullptr) {
-    SOSgroup *group = lp->SOS;
-    if (BB->branches_done > 0 || BB->branches_left == 0) {
-      if (BB->is_floor && BB->branches_left == 0 && lp->orig_lowbo[k] != 0) return FALSE;
-      SOS_unmark(group, 0, c);
-    }
-    if (!BB->is_floor) {
-      SOS_set_marked(group, 0, c, (MYBOOL)(BB->floor_bound != 0));
-    } else {
-      SOS_set_marked(group, 0, c, TRUE);
-      if (SOS_fix_unmarked(group, 0, c, BB->upper_bounds, 0, TRUE, nullptr, lp->upper_ladder) < 0)
-        return FALSE;
-    }
-  }
+  if (BB->branch_kind == BB_SOS && !fix_sos_branch(lp, BB)) return FALSE;
   if (BB->gub_branch && lp->GUB != nullptr) {
     SOSgroup *group = lp->GUB;
     if (BB->branches_done > 0) SOS_unmark(group, 0, c);
@@ -784,7 +807,9 @@ int solve_BB(bbnode *BB) {
       lp->status = SOLVE_INFEASIBLE;
       return SOLVE_INFEASIBLE;
     }
-    if (BB->is_floor) {
+    if (BB->branch_kind == BB_SOS) {
+      // nextbranch_BB has fixed the members that the branch excludes.
+    } else if (BB->is_floor) {
       modifyUndoLadder(lp->upper_ladder, k, BB->upper_bounds, BB->floor_bound);
     } else {
       modifyUndoLadder(lp->lower_ladder, k, BB->lower_bounds, BB->ceiling_bound);
@@ -1098,9 +1123,17 @@ MYBOOL findnode_BB(bbnode *BB, int *varno, int *vartype, int *varcus) {
   // node's optimal basis. The dual loop prices before each pivot, so after its
   // last one drow still describes the previous basis; and a node solved
   // without pivots leaves those of some earlier node. Both let the fixing cut
-  // off integer points that are better than the incumbent.
-  if (lp->solutioncount > 0 && (lp->bb_rule & NODE_RCOSTFIXING))
+  // off integer points that are better than the incumbent. The product
+  // writes only the entries it lists; the others (columns it leaves out,
+  // such as those without row entries) would keep values of some earlier
+  // basis, so they are cleared and no fixing is drawn from them.
+  if (lp->solutioncount > 0 && (lp->bb_rule & NODE_RCOSTFIXING)) {
     compute_reducedcosts(lp, FALSE, 0, nullptr, TRUE, nullptr, nullptr, lp->drow, lp->nzdrow, 0);
+    std::vector<char> listed(lp->total + 1, 0);
+    for (int p = 1; p <= lp->nzdrow[0] && p <= lp->total; p++) listed[lp->nzdrow[p]] = 1;
+    for (int i = 1; i <= lp->total; i++)
+      if (!listed[i]) lp->drow[i] = 0;
+  }
 
   MYBOOL feasible = TRUE;
   if (lp->sc_count > 0) {
@@ -1181,17 +1214,17 @@ int rcfbound_BB(bbnode *BB, int varno, MYBOOL isINT, REAL *newbound, MYBOOL *isf
            "rcfbound_BB: A negative bound fixing level was encountered after node %.0f\n",
            (double)lp->total_nodes);
   if (!(level < range + lp->epsint)) return 0;
-  if (isINT) {
+  int code = atlower ? 1 : 2;
+  REAL bound = atlower ? BB->lower_bounds[varno] + level : BB->upper_bounds[varno] - level;
+  if (isINT && atlower) {
+    // The bound of an integer column may itself be fractional: the new bound
+    // is the last integer value within reach, and a negative level means
+    // that no integer value is.
+    bound = scaled_floor(lp, varno, unscaled_value(lp, bound, varno) + lp->epsb, 1);
+    level = bound - BB->lower_bounds[varno];
+  } else if (isINT) {
     const REAL u = unscaled_value(lp, level, varno) + lp->epsb;
-    level = atlower ? scaled_floor(lp, varno, u, 1) : scaled_ceil(lp, varno, u, 1);
-  }
-  int code;
-  REAL bound;
-  if (atlower) {
-    code = 1;
-    bound = BB->lower_bounds[varno] + level;
-  } else {
-    code = 2;
+    level = scaled_ceil(lp, varno, u, 1);
     bound = BB->upper_bounds[varno] - level;
   }
   if (level < -lp->epsb && isfeasible != nullptr)

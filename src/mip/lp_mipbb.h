@@ -30,12 +30,16 @@ struct bbnode {
   int upper_levels, lower_levels;  // ladder levels this node opened
   MYBOOL owns_bounds;
   MYBOOL sc_branch;   // sc_bound of the column is negated while the node is on the stack
-  MYBOOL sos_branch;  // the column belongs to a special ordered set
+  MYBOOL sos_branch;  // the node divides a special ordered set (BB_SOS)
   MYBOOL gub_branch;  // the column belongs to a GUB set that can be activated
   int *gub_candidates;  // owned list from SOS_get_candidates (entry 0 the count)
   MYBOOL is_floor;           // the branch being solved is the floor branch
   MYBOOL bounds_zero_based;  // the node's upper bounds are held as ranges
   MYBOOL left_unbranched;    // a branch was not searched further though it had a candidate
+  // A BB_SOS node divides set sos_set (1-based) at member position sos_split
+  // (SOS_branch_split): the floor branch fixes the members after it at zero,
+  // the ceiling branch those up to sos_split - type + 1.
+  int sos_set, sos_split;
 };
 
 // The search of a solve: the status of the search (SOLVE_OPTIMAL or

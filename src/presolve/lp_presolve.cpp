@@ -150,7 +150,14 @@ void objective_range(presolverec *psdata, REAL *zlower, REAL *zupper) {
        j = nextActiveLink(psdata->cols->active, j)) {
     const REAL c = get_mat(lp, 0, j);
     if (c == 0) continue;
-    const REAL l = get_lowbo(lp, j), u = get_upbo(lp, j);
+    REAL l = get_lowbo(lp, j), u = get_upbo(lp, j);
+    // A semicontinuous column may also be 0, even when its bounds meet.
+    if ((lp->var_type[j] & ISSEMI) && u >= l) {
+      if (l > 0)
+        l = 0;
+      else if (u < 0)
+        u = 0;
+    }
     const REAL a = c > 0 ? l : u, b = c > 0 ? u : l;
     lo = (std::fabs(a) >= inf || std::fabs(lo) >= inf) ? -inf : lo + c * a;
     hi = (std::fabs(b) >= inf || std::fabs(hi) >= inf) ? inf : hi + c * b;

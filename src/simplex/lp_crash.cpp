@@ -35,6 +35,13 @@ bool has_basis_arrays(const lpmodel *lp) {
   return lp->basis_list != nullptr && lp->is_basic != nullptr && lp->is_lower != nullptr;
 }
 
+// A variable crashed into the basis is flagged at its lower bound, as every
+// basic variable is: one still flagged at its upper bound from a caller's
+// basis would have its column taken negated.
+inline void basic_at_lower(lpmodel *lp, int varnr) {
+  lp->is_lower[varnr] = TRUE;
+}
+
 // Reports a failed work allocation as the allocation helpers do.
 void report_nomemory(lpmodel *lp, const char *what, long long count) {
   report(lp, CRITICAL, "alloc of %lld '%s' failed\n", count, what);
@@ -180,6 +187,7 @@ void crash_mostfeasible(lpmodel *lp) {
       if (i >= 1 && i <= rows && std::fabs(evalue[k]) >= wlimit) rowcount[i]--;
     }
     set_basisvar(lp, r, rows + c);
+    basic_at_lower(lp, rows + c);
   }
 }
 
@@ -251,6 +259,7 @@ void crash_leastdegenerate(lpmodel *lp) {
       }
       set_b(pivot, m);
       set_basisvar(lp, pivot, rows + c);
+      basic_at_lower(lp, rows + c);
       rowcand[pivot] = 0;
     }
     colcand[c] = 0;

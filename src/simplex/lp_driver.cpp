@@ -14,6 +14,7 @@
 #include "model/lp_report_print.h"
 #include "model/lp_varmap.h"
 #include "presolve/lp_presolve.h"
+#include "presolve/lp_presolve_undo.h"
 #include "simplex/lp_iterate.h"
 #include "simplex/lp_price.h"
 #include "simplex/lp_primal.h"
@@ -161,8 +162,9 @@ inline bool is_saved_semicontinuous(lpmodel *lp, int j) {
 
 // A semicontinuous column takes the values 0 or [l, u]; with its
 // (transformed) lower bound l > 0 the simplex sees [0, u] and branch and
-// bound the threshold l in sc_bound. With l <= 0 the value 0 lies inside
-// [l, u] and nothing is restricted: the bounds stay and the threshold is 0.
+// bound the threshold l in sc_bound. With l <= 0 (u >= 0: a column below
+// zero is reversed first) the value 0 lies inside [l, u] and nothing is
+// restricted: the bounds stay and the threshold is 0.
 void prepare_semicontinuous(lpmodel *lp, int j) {
   if (!is_saved_semicontinuous(lp, j)) return;
   REAL &lower = lp->orig_lowbo[lp->rows + j];
@@ -332,6 +334,29 @@ void report_statistics(lpmodel *lp) {
          lp->time_solve_end - lp->time_presolve_done, lp->time_solve_end - lp->time_created);
 }
 
+// The dual values and ranges of a reversed column were computed on x' = -x
+// with cost -c: in the caller's column its reduced cost changes sign and its
+// value and cost ranges are mirrored.
+void unreverse_column_duals(lpmodel *lp, int j) {
+  const int var = lp->rows + j;
+  auto neg = [](REAL v) { return v == 0 ? 0.0 : -v; };
+  auto mirror = [&](REAL *lo, REAL *up, int i) {
+    if (lo == nullptr || up == nullptr) return;
+    const REAL l = lo[i];
+    lo[i] = neg(up[i]);
+    up[i] = neg(l);
+  };
+  if (lp->duals != nullptr) lp->duals[var] = neg(lp->duals[var]);
+  const presolve_undo *u = lp->presolve_undo;
+  if (lp->unreduced_duals != nullptr && u != nullptr && u->current_to_orig != nullptr) {
+    const int k = u->current_to_orig[var];
+    if (k > 0 && k <= u->orig_columns)
+      lp->unreduced_duals[u->orig_rows + k] = neg(lp->unreduced_duals[u->orig_rows + k]);
+  }
+  mirror(lp->dual_lower, lp->dual_upper, var);
+  mirror(lp->cost_lower, lp->cost_upper, j);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -360,7 +385,10 @@ MYBOOL preprocess(lpmodel *lp) {
     if (is_extra_column(lp, j)) continue;
     const int var = lp->rows + j;
     const REAL u = lp->orig_upbo[var], l = lp->orig_lowbo[var];
-    const bool reverse = (u < inf && l <= -inf) || (std::fabs(n) < inf && u < -n && l <= n);
+    // A semicontinuous column below zero is reversed as well: its threshold
+    // can then be held as a positive lower bound set aside.
+    const bool reverse = (u < inf && l <= -inf) || (std::fabs(n) < inf && u < -n && l <= n) ||
+                         (u < 0 && is_saved_semicontinuous(lp, j));
     // Only a negative lower bound at or below the threshold asks for a
     // split; with a threshold of 0 a column with lower bound 0 stays plain.
     const bool split = !reverse && l < 0 && l <= n && u >= -n;
@@ -422,6 +450,7 @@ MYBOOL postprocess(lpmodel *lp) {
         transfer_solution_var(lp, i);
       }
       lp->var_is_free[i] = 0;
+      unreverse_column_duals(lp, i);
       set_action(&lp->pending_actions, PENDING_REINVERT | PENDING_REBASE);
     } else if (k > 0 && k <= lp->columns) {
       if (x != nullptr) {
@@ -436,20 +465,29 @@ MYBOOL postprocess(lpmodel *lp) {
       lp->sc_bound[i] = lp->sc_saved_bound[i];
     }
   }
-  // The dual results were made above with the extra columns in place; those
-  // are the last columns, so the entries of every other row and column stay
-  // valid while the deletion (which releases dual results) takes them away.
-  REAL **results[] = {&lp->duals,      &lp->unreduced_duals, &lp->dual_lower, &lp->dual_upper,
-                      &lp->cost_lower, &lp->cost_upper,      &lp->limit_value};
-  REAL *kept[7];
-  for (int r = 0; r < 7; r++) {
-    kept[r] = *results[r];
-    *results[r] = nullptr;
+  // The extra columns of split columns come last, so the dual values and
+  // ranges computed above stay valid for the caller's columns; deleting the
+  // extras must not discard them. The extras' basis positions go to their
+  // original columns, whose entries have the other sign: the factors no
+  // longer describe the basis.
+  if (lp->var_is_free != nullptr) {
+    REAL **kept[] = {&lp->duals,      &lp->unreduced_duals, &lp->dual_lower, &lp->dual_upper,
+                     &lp->cost_lower, &lp->cost_upper,      &lp->limit_value};
+    REAL *held[7];
+    for (int k = 0; k < 7; k++) {
+      held[k] = *kept[k];
+      *kept[k] = nullptr;
+    }
+    const int columns = lp->columns;
+    const MYBOOL duals_ready = lp->print_duals_ready;
+    del_splitvars(lp);
+    lp->print_duals_ready = duals_ready;
+    for (int k = 0; k < 7; k++) {
+      if (*kept[k] != nullptr) allocFREE(lp, kept[k]);
+      *kept[k] = held[k];
+    }
+    if (lp->columns != columns) set_action(&lp->pending_actions, PENDING_REINVERT);
   }
-  const MYBOOL duals_ready = lp->print_duals_ready;
-  del_splitvars(lp);
-  for (int r = 0; r < 7; r++) *results[r] = kept[r];
-  lp->print_duals_ready = duals_ready;
   if (lp->sc_saved_lowbo != nullptr) allocFREE(lp, &lp->sc_saved_lowbo);
   if (lp->sc_saved_bound != nullptr) allocFREE(lp, &lp->sc_saved_bound);
   lp->sc_saved_count = 0;

@@ -198,11 +198,13 @@ MYBOOL isDualFeasible(lpmodel *lp, REAL tol, int *boundflips, int *infeasibles,
   // cost points away from its bound it belongs at the other bound, and when
   // that bound is infinite the objective is unbounded. Such a column is
   // never moved to an infinite bound; the verdict is left in `status` for
-  // the caller, and the basis does not count as dual feasible.
+  // the caller, and the basis does not count as dual feasible. Members of
+  // special ordered sets are no exception: the node bounds already hold the
+  // set's branching, and a member left at the wrong bound ends the LP short
+  // of its optimum.
   for (int j = 1; j <= lp->columns; j++) {
     const int varnr = lp->rows + j;
     if (lp->is_basic[varnr] || mat_collength(lp->matrix, j) != 0) continue;
-    if (lp->SOS != nullptr && SOS_is_member(lp->SOS, 0, j)) continue;
     const REAL cost = get_OF_active(lp, varnr, 1.0);
     if (cost * (lp->is_lower[varnr] ? -1 : 1) <= 0) continue;
     const bool target_infinite =

@@ -247,8 +247,9 @@ void eliminate_artificials(lpmodel *lp, REAL *prow) {
     del_column(lp, var - lp->rows);
     lp->P1extraDim--;
   }
-  // Artificials that left the basis on the way are the last columns: they go
-  // too, or they would stay in the model after the solve.
+  // Artificials that left the basis on the way (a singular refactorization
+  // moves them out) are the last columns: they go too, or they would stay in
+  // the caller's model after the solve.
   for (int k = artificial_count(lp); k > 0; k--) del_column(lp, lp->columns);
   lp->P1extraDim = 0;
   set_action(&lp->pending_actions, PENDING_REINVERT);
@@ -301,6 +302,14 @@ struct PrimalLoop {
       if (lp->status != SOLVE_OPTIMAL) restore_basis(lp);
       if (lp->obj != nullptr) set_OF_p1extra(lp, 0);
       invert(lp, TRUE, TRUE);
+      // The rebase that restore_basis asks for is done: the bounds are
+      // zero-based already and the refactorization recomputed the basic
+      // values from them. Left pending, it would keep the dual values from
+      // being computed after the solve.
+      if (lp->upbo_zerobased) clear_action(&lp->pending_actions, PENDING_REBASE);
+      // Model variables only now: valid again even when a row found no
+      // position for its artificial.
+      if (verify_basis(lp)) lp->basis_valid = TRUE;
     }
     if (!verify_basis(lp))
       report(lp, SEVERE, "primloop: Invalid basis detected due to internal error\n");
@@ -342,6 +351,7 @@ void add_all_artificials(lpmodel *lp) {
 void drop_phase1_artificials(lpmodel *lp, REAL *prow) {
   if (lp->bb_level > 0 || MIP_count(lp) > 0) {
     eliminate_artificials(lp, prow);
+    lp->basis_valid = TRUE;  // as below: model variables only now
     return;
   }
   while (artificial_count(lp) > 0) {
@@ -471,6 +481,11 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
   MYBOOL triedRefact = FALSE;
   MYBOOL phaseDone = primalfeasible;
   bool skipPricing = false;
+  // Columns on the rejected list that were set aside only because their step
+  // would be degenerate (ANTIDEGEN_COLUMNCHECK), and whether the next entering
+  // column is to be taken even so.
+  int degenRejects = 0;
+  bool acceptDegenerate = false;
   int restarts = 0;  // phase-1 restarts from the slack basis
   REAL *pcol = loop.pcol;
   cycle_guard guard;
@@ -486,6 +501,9 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
            "restarting it from the slack basis.\n",
            total_iterations(lp));
     default_basis(lp);
+    // The bounds are zero-based already; a rebase left pending would shift
+    // them a second time and keeps the dual values from being computed.
+    clear_action(&lp->pending_actions, PENDING_REBASE);
     if (lp->P1extraDim != 0) clear_artificials(lp);  // all nonbasic now: the columns go
     // The true costs, for a slack basis that turns out feasible; phase 1
     // replaces them when it needs artificials.
@@ -498,6 +516,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
     stallMonitor_reset(lp);
     cycle_guard_init(lp, &guard);
     lp->rejectpivot[0] = 0;
+    degenRejects = 0;
     lp->status = SOLVE_RUNNING;
     minit = 0;
     minitcount = 0;
@@ -577,7 +596,9 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
     if (!skipPricing) {
       const int blocks = partial_countBlocks(lp, FALSE);
       for (int k = 1;; k++) {
-        colnr = colprim(lp, lp->drow, lp->nzdrow, (MYBOOL)(minit == ITER_MINOR), k,
+        // After a bound flip the reduced costs of the current block are
+        // still good; a block stepped to has none computed yet.
+        colnr = colprim(lp, lp->drow, lp->nzdrow, (MYBOOL)(minit == ITER_MINOR && k == 1), k,
                         &candidatecount, TRUE, &xviolated);
         if (colnr > 0 || k >= blocks) break;
         partial_blockStep(lp, FALSE);
@@ -597,12 +618,23 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
       // the verdict.
       lp->status = SOLVE_RUNNING;
       lp->rejectpivot[0] = 0;
+      degenRejects = 0;
       minit = 0;
       set_action(&lp->pending_actions, PENDING_REINVERT);
       forceRefact = TRUE;
       goto refactorize;
     }
     if (colnr == 0) {
+      if (!skipPricing && lp->rejectpivot[0] > 0 && degenRejects > 0) {
+        // Candidates were set aside for degeneracy alone and nothing better
+        // is left: that says nothing about unboundedness. Take one of them.
+        lp->rejectpivot[0] = 0;
+        degenRejects = 0;
+        acceptDegenerate = true;
+        lp->status = SOLVE_RUNNING;
+        minit = ITER_MINOR;
+        continue;
+      }
       if (!skipPricing && lp->rejectpivot[0] > 0) {
         lp->status = SOLVE_UNBOUNDED;
         if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
@@ -616,15 +648,20 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
     } else {
       fsolve(lp, colnr, pcol, nullptr, lp->epsmachine, 1.0, TRUE);
 
-      if ((lp->anti_degen & ANTIDEGEN_COLUMNCHECK) != 0 && !check_degeneracy(lp, pcol, nullptr)) {
+      const bool checkDegenerate = !acceptDegenerate;
+      acceptDegenerate = false;
+      if ((lp->anti_degen & ANTIDEGEN_COLUMNCHECK) != 0 && checkDegenerate &&
+          !check_degeneracy(lp, pcol, nullptr)) {
         if (lp->rejectpivot[0] <= 2) {
           reject_pivot(lp, colnr);
+          degenRejects++;
           report(lp, DETAILED, "Entering column %d found to be non-improving due to degeneracy.\n",
                  colnr);
           minit = ITER_MINOR;
           continue;
         }
         lp->rejectpivot[0] = 0;
+        degenRejects = 0;
         report(lp, DETAILED, "Gave up trying to find a strictly improving entering column.\n");
       }
 
@@ -648,6 +685,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
 
       if (rownr > 0) {
         lp->rejectpivot[0] = 0;
+        degenRejects = 0;
         set_action(&lp->pending_actions, PENDING_ITERATE);
         if (!lp->obj_in_basis) pcol[0] = lp->is_lower[colnr] ? lp->drow[colnr] : -lp->drow[colnr];
         lp->bfp->bfp_prepareupdate(lp, rownr, colnr, pcol);
@@ -697,6 +735,10 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
           del_column(lp, lastnr - lp->rows);
           lp->P1extraDim--;
           if (lp->P1extraDim == 0) {
+            // The last artificial has left: the basis holds model variables
+            // only, also when a row found no position for its artificial and
+            // the basis was marked invalid for it.
+            lp->basis_valid = TRUE;
             stallMonitor_reset(lp);
             skipPricing = true;
           }

@@ -192,11 +192,6 @@ MYBOOL construct_duals(lpmodel *lp) {
   }
   if (maxim)
     for (int j = lp->rows + 1; j <= lp->total; j++) duals[j] = negate(duals[j]);
-  // A column reversed for the solve (split-map entry -j) is the caller's
-  // column negated: its reduced cost changes sign.
-  if (lp->var_is_free != nullptr)
-    for (int j = 1; j <= lp->columns; j++)
-      if (lp->var_is_free[j] == -j) duals[lp->rows + j] = negate(duals[lp->rows + j]);
 
   // To the caller's units: a row dual scales with r_i / r0, a reduced cost
   // with 1 / (s_j r0).

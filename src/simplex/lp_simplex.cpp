@@ -8,6 +8,7 @@
 
 #include "factor/bfp/lp_BFP.h"
 #include "matrix/lp_basis_products.h"
+#include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
 #include "mip/lp_mipbb.h"
 #include "model/lp_lib.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int MAX_SINGULAR_RETRIES = 9;  // singular bases recovered from in one run
 constexpr int MAX_LOSTFEAS_RETRIES = 9;  // lost feasibility recovered from in one run
 constexpr int MAX_RECOVERED_UPDATES = 50;  // consecutive failed updates before a loop gives up
+constexpr int MAX_EMPTY_COLUMN_PASSES = 2;  // passes run again to place empty columns
 
 inline double total_iterations(const lpmodel *lp) {
   return (double)(lp->total_iter + lp->current_iter);
@@ -35,6 +37,22 @@ int count_fixed_basic_slacks(lpmodel *lp) {
     if (var >= 1 && var <= lp->rows && is_fixedvar(lp, var)) count++;
   }
   return count;
+}
+
+// A non-basic structural column without constraint entries whose cost points
+// away from its bound. The loops never price such a column: the pass set-up
+// puts it at its better bound, but a basis installed afterwards (a repaired
+// singular basis, a phase-1 restart from the slack basis) can leave it at the
+// other one.
+bool misplaced_empty_column(lpmodel *lp) {
+  for (int j = 1; j <= lp->columns; j++) {
+    const int varnr = lp->rows + j;
+    if (lp->is_basic[varnr] || mat_collength(lp->matrix, j) != 0) continue;
+    if (lp->SOS != nullptr && SOS_is_member(lp->SOS, 0, j)) continue;
+    const REAL cost = get_OF_active(lp, varnr, 1.0);
+    if (cost * (lp->is_lower[varnr] ? -1 : 1) > 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -136,6 +154,7 @@ int spx_run(lpmodel *lp) {
   bool primal_last = false;
   bool stall_handed = false;
   bool flip_loops = false;
+  int empty_passes = 0;  // passes run again for misplaced empty columns
   while (lp->status == SOLVE_RUNNING) {
     int boundflips = 0;
     REAL dualoffset = 0;
@@ -197,6 +216,14 @@ int spx_run(lpmodel *lp) {
     }
 
     const int status = lp->status;
+    if (status == SOLVE_OPTIMAL && !deepnode && empty_passes < MAX_EMPTY_COLUMN_PASSES &&
+        misplaced_empty_column(lp)) {
+      // The next pass set-up moves the column to its better bound (or finds
+      // the model unbounded); the loops then confirm the optimum.
+      empty_passes++;
+      lp->status = SOLVE_RUNNING;
+      continue;
+    }
     if (status == SOLVE_OPTIMAL || status == SOLVE_UNBOUNDED) break;
 
     if (status == SOLVE_DEGENERATE && !stall_handed) {

@@ -34,16 +34,22 @@ struct Row {
   REAL rhs;
 };
 
-struct Spec {
+struct Program {
   std::vector<REAL> obj;
   std::vector<Row> rows;
   bool maximise = false;
   std::vector<std::pair<REAL, REAL>> bounds;  // per column; empty: [0, inf)
   std::vector<int> ints;                      // integer columns
   std::vector<int> semis;                     // semicontinuous columns
+  struct Set {
+    int type;
+    std::vector<int> columns;
+    std::vector<REAL> weights;
+  };
+  std::vector<Set> sets;  // special ordered sets
 };
 
-Model build(const Spec &m) {
+Model build(const Program &m) {
   const int n = (int)m.obj.size();
   Model lp(make_lp(0, n));
   set_outputfile(lp.get(), "");
@@ -59,6 +65,8 @@ Model build(const Spec &m) {
     set_bounds(lp.get(), (int)j + 1, m.bounds[j].first, m.bounds[j].second);
   for (int j : m.ints) set_int(lp.get(), j, TRUE);
   for (int j : m.semis) set_semicont(lp.get(), j, TRUE);
+  for (const Program::Set &t : m.sets)
+    add_SOS(lp.get(), "s", t.type, 1, (int)t.columns.size(), t.columns.data(), t.weights.data());
   if (m.maximise) set_maxim(lp.get());
   return lp;
 }
@@ -113,7 +121,7 @@ REAL objective(lpmodel *lp) {
 
 // Best objective of a bounded pure-integer model by enumeration; NAN when
 // infeasible.
-REAL enumerate(const Spec &m) {
+REAL enumerate(const Program &m) {
   const int n = (int)m.obj.size();
   std::vector<int> x(n);
   for (int j = 0; j < n; j++) x[j] = (int)m.bounds[j].first;
@@ -142,7 +150,7 @@ REAL enumerate(const Spec &m) {
   return best;
 }
 
-const Spec kKnapsack = {
+const Program kKnapsack = {
     {8, 11, 6, 4}, {{{5, 7, 4, 3}, LE, 14}}, true, {{0, 1}, {0, 1}, {0, 1}, {0, 1}}, {1, 2, 3, 4}};
 
 // The node-selection types and a spread of mode bits.
@@ -164,7 +172,7 @@ std::vector<int> branching_rules() {
 TEST(BranchAndBound, KnownOptima) {
   struct Case {
     const char *name;
-    Spec spec;
+    Program program;
     int status;
     REAL objective;
   };
@@ -200,7 +208,7 @@ TEST(BranchAndBound, KnownOptima) {
        -9},
   };
   for (const Case &c : cases) {
-    Model lp = build(c.spec);
+    Model lp = build(c.program);
     const int status = search(lp.get());
     EXPECT_EQ(c.status, status) << c.name;
     EXPECT_EQ(c.status, lp->status) << c.name;
@@ -212,9 +220,9 @@ TEST(BranchAndBound, KnownOptima) {
 
 // A small bounded integer program: integer columns in [0, 4], rows
 // a x <= b + 0.5 with coefficients from -3 to 6.
-Spec random_integer_program(std::mt19937 &gen, int columns, int rows, bool maximise) {
+Program random_integer_program(std::mt19937 &gen, int columns, int rows, bool maximise) {
   std::uniform_int_distribution<int> coef(-3, 6), obj(-5, 9), rhs(4, 20);
-  Spec s;
+  Program s;
   for (int j = 0; j < columns; j++) {
     s.obj.push_back(obj(gen));
     s.bounds.push_back({0, 4});
@@ -234,7 +242,7 @@ Spec random_integer_program(std::mt19937 &gen, int columns, int rows, bool maxim
 TEST(BranchAndBound, EveryRuleReachesTheOptimum) {
   std::mt19937 gen(7);
   for (int trial = 0; trial < 6; trial++) {
-    const Spec s = random_integer_program(gen, 3 + trial % 2, 2 + trial % 2, trial % 2 == 0);
+    const Program s = random_integer_program(gen, 3 + trial % 2, 2 + trial % 2, trial % 2 == 0);
     const REAL best = enumerate(s);
     for (int rule : branching_rules()) {
       for (int direction : {BRANCH_CEILING, BRANCH_FLOOR, BRANCH_AUTOMATIC}) {
@@ -258,7 +266,7 @@ TEST(BranchAndBound, EveryRuleReachesTheOptimum) {
 // After a search the model's bounds, semicontinuous thresholds and the
 // search state are exactly as before: nothing of the path is left over.
 TEST(BranchAndBound, SearchLeavesNoTrace) {
-  Spec s{{-1, -2, -1}, {{{1, 1, 1}, LE, 6.5}, {{0, 1, 0}, LE, 3.3}, {{1, 0, 2}, LE, 5.2}},
+  Program s{{-1, -2, -1}, {{{1, 1, 1}, LE, 6.5}, {{0, 1, 0}, LE, 3.3}, {{1, 0, 2}, LE, 5.2}},
          false,        {{4, 10}, {0, 10}, {0.0, 3}},
          {1, 3},       {1}};
   Model lp = build(s);
@@ -443,7 +451,7 @@ TEST(BranchAndBound, RestoredBasisRefactorizesOnlyWhenItDiffers) {
 TEST(BranchAndBound, ObjectiveStepFromTheIntegerStructure) {
   struct Case {
     const char *name;
-    Spec spec;
+    Program program;
     REAL step;
     int solutionlimit = 1;
   };
@@ -472,7 +480,7 @@ TEST(BranchAndBound, ObjectiveStepFromTheIntegerStructure) {
        0.5},
   };
   for (const Case &c : cases) {
-    Model lp = build(c.spec);
+    Model lp = build(c.program);
     set_solutionlimit(lp.get(), c.solutionlimit);
     EXPECT_NEAR(c.step, MIP_stepOF(lp.get()), 1e-15) << c.name;
   }
@@ -487,7 +495,7 @@ TEST(BranchAndBound, ReducedCostFixingKeepsTheOptimum) {
   const int periods = 6;
   const REAL demand[periods] = {8000, 9000, 8000, 10000, 9000, 12000};
   // Columns per period p: staff s_p, new hires h_p, overtime u_p.
-  Spec s;
+  Program s;
   const int n = 3 * periods;
   for (int p = 0; p < periods; p++) {
     s.obj.insert(s.obj.end(), {2700, 1500, 30});
@@ -538,7 +546,7 @@ TEST(BranchAndBound, ReducedCostFixingKeepsTheOptimum) {
 // z <= -2.25 (no lower bound) integer. With y = (0.75 - x - z) / 1.5 the
 // objective is 1.5 + 5x + 3z under 2x + 4z >= -25: optimum (-1, 4.5, -5), -18.5.
 TEST(BranchAndBound, ReducedCostFixingFromAFractionalBound) {
-  const Spec s{{7, 3, 5},
+  const Program s{{7, 3, 5},
                {{{-1, -1.5, -1}, EQ, -0.75}, {{0, 3, -2}, LE, 26.5}},
                false,
                {{-1.25, 1e30}, {0, 1e30}, {-1e30, -2.25}},
@@ -556,7 +564,7 @@ TEST(BranchAndBound, GubModeKeepsTheOptimum) {
   const std::pair<REAL, REAL> bin{0, 1};
   struct Case {
     const char *name;
-    Spec spec;
+    Program program;
     REAL objective;
   };
   const std::vector<Case> cases = {
@@ -574,9 +582,9 @@ TEST(BranchAndBound, GubModeKeepsTheOptimum) {
        7},
   };
   for (const Case &c : cases) {
-    EXPECT_NEAR(c.objective, enumerate(c.spec), 1e-9) << c.name;
+    EXPECT_NEAR(c.objective, enumerate(c.program), 1e-9) << c.name;
     for (int direction : {BRANCH_CEILING, BRANCH_FLOOR, BRANCH_AUTOMATIC}) {
-      Model lp = build(c.spec);
+      Model lp = build(c.program);
       set_bb_rule(lp.get(), NODE_FIRSTSELECT | NODE_GUBMODE);
       set_bb_floorfirst(lp.get(), direction);
       const std::string where = std::string(c.name) + " direction " + std::to_string(direction);
@@ -594,7 +602,7 @@ TEST(BranchAndBound, DepthLimitedSearchClaimsNoProof) {
   std::mt19937 gen(11);
   int cut_short = 0;
   for (int trial = 0; trial < 8; trial++) {
-    const Spec s = random_integer_program(gen, 4, 3, trial % 2 == 0);
+    const Program s = random_integer_program(gen, 4, 3, trial % 2 == 0);
     const REAL best = enumerate(s);
     for (int limit : {2, 3, -1}) {
       for (int direction : {BRANCH_CEILING, BRANCH_FLOOR}) {
@@ -621,6 +629,138 @@ TEST(BranchAndBound, DepthLimitedSearchClaimsNoProof) {
     }
   }
   EXPECT_GT(cut_short, 0);
+}
+
+// Semicontinuous columns (below zero, integer) and special ordered sets whose
+// LP relaxation breaks them in ways a partial search lets through; solved
+// whole, under several rules and both directions.
+TEST(BranchAndBound, SemicontinuousAndSetsReachTheOptimum) {
+  const REAL inf = 1e30;
+  struct Case {
+    const char *name;
+    Program program;
+    REAL objective;
+  };
+  const std::vector<Case> cases = {
+      // The LP takes both members of the SOS1 at their upper bounds.
+      {"SOS1 with both members non-zero",
+       {{-2, -5}, {{{-3, 3}, GE, 0}}, false, {{0, 2.5}, {0, 5}}, {}, {}, {{1, {1, 2}, {6, 5}}}},
+       -25},
+      // Three non-zero members of an SOS2; the outer two are the best pair.
+      {"SOS2 with non-adjacent members",
+       {{-2, -1, -2}, {{{1, 1, 1}, LE, 10}}, false, {{0, 3}, {0, 3}, {0, 3}}, {}, {},
+        {{2, {1, 2, 3}, {1, 2, 3}}}},
+       -9},
+      // A member without row entries must still reach its better bound.
+      {"SOS member in no row",
+       {{1, -5}, {{{0, -4}, LE, 8}}, true, {{0, 2}, {0, 3}}, {}, {}, {{1, {1, 2}, {2, 4}}}},
+       2},
+      // x1 in {0} or [-3, -1]: the objective wants it at 0.
+      {"semicontinuous column below zero",
+       {{-6, 1}, {{{1, 1}, GE, -5}}, false, {{-3, -1}, {0, 4}}, {}, {1}},
+       0},
+      // x5 integer in {0} or [2, 4] with the LP at 3.33; the optimum has x5 = 2
+      // and needs x4 (in {0} or [3, inf)) at 0.
+      {"integer semicontinuous column above its threshold",
+       {{-1, -6, -5, -2, -3},
+        {{{3, 0, 3, 5, 0}, GE, 17},
+         {{0, 0, -4, 5, 3}, EQ, -6},
+         {{4, 5, 4, 3, -3}, GE, 22},
+         {{1, 0, 0, 0, 0}, LE, 4},
+         {{0, 0, 0, 1, 0}, LE, 3}},
+        false,
+        {{-1, inf}, {0, 3}, {2, 4}, {3, inf}, {2, 4}},
+        {1, 3, 5},
+        {4, 5}},
+       -43},
+      // x1 integer in {0} or [2.5, 6], the LP at 2.7: 0 below the threshold
+      // beats 3.
+      {"integer semicontinuous column with a fractional threshold",
+       {{2, 2.1}, {{{1, 1}, GE, 2.7}}, false, {{2.5, 6}, {0, 10}}, {1}, {1}},
+       5.67},
+      // x4 integer in [1.5, 3] rests at its fractional lower bound; reduced-cost
+      // fixing must not take that bound for an integer value.
+      {"integer column with a fractional lower bound",
+       {{-4, 6, -4, 2, 5},
+        {{{2, 0, 0, 0, 0}, GE, -1}, {{1, 0, 0, 0, 0}, LE, 4}, {{0, 0, 1, 0, 0}, LE, 3}},
+        false,
+        {{2, inf}, {0, 6}, {0, inf}, {1.5, 3}, {0, 5}},
+        {3, 4, 5},
+        {1},
+        {{1, {1, 2, 3, 5}, {8, 6, 11, 3}}}},
+       -12},
+      // x3 integer in {0} or [3, 3]: after scaling its threshold may come back
+      // a rounding error above 3, which must not push x3 up to 4.
+      {"scaled threshold of a fixed integer semicontinuous column",
+       {{-6, -6, -4, 6, 1},
+        {{{0, 2, 3, 3, 0}, EQ, 13}, {{0, 1, 0, 0, 0}, LE, 3}},
+        false,
+        {{1, 1}, {0, inf}, {3, 3}, {0, 3}, {-2, -1}},
+        {2, 3, 4, 5},
+        {1, 3, 5},
+        {{2, {1, 4, 2, 3}, {3.5, 6.5, 7, 10.5}}}},
+       -26},
+      // x3 and x1 have no row entries; reduced-cost fixing must not read their
+      // reduced costs from an earlier basis.
+      {"columns without row entries under reduced-cost fixing",
+       {{4, -4, 2, 4, -2, -3},
+        {{{0, 5, 0, -4, -4, -4}, GE, -6}},
+        false,
+        {{2, 3}, {-2, -2}, {3.5, 4}, {1, 5.5}, {-4, -4}, {-1, 3}},
+        {1, 2, 3},
+        {1, 2, 5}},
+       10.5},
+  };
+  const int rules[] = {NODE_FIRSTSELECT, NODE_FRACTIONSELECT | NODE_WEIGHTREVERSEMODE,
+                       NODE_PSEUDOCOSTSELECT | NODE_DEPTHFIRSTMODE, NODE_RCOSTFIXING};
+  const int scalings[] = {SCALE_GEOMETRIC | SCALE_EQUILIBRATE | SCALE_INTEGERS,
+                          SCALE_GEOMETRIC | SCALE_EQUILIBRATE | SCALE_POWER2, SCALE_CURTISREID};
+  for (const Case &c : cases) {
+    for (int rule : rules) {
+      for (int scaling : scalings) {
+        for (int direction : {BRANCH_CEILING, BRANCH_FLOOR, BRANCH_AUTOMATIC}) {
+          Model lp = build(c.program);
+          set_bb_rule(lp.get(), rule);
+          set_scaling(lp.get(), scaling);
+          set_bb_floorfirst(lp.get(), direction);
+          const std::string where = std::string(c.name) + " rule " + std::to_string(rule) +
+                                    " scaling " + std::to_string(scaling) + " direction " +
+                                    std::to_string(direction);
+          EXPECT_EQ(SOLVE_OPTIMAL, solve(lp.get())) << where;
+          EXPECT_NEAR(c.objective, get_objective(lp.get()), 1e-7) << where;
+        }
+      }
+    }
+  }
+}
+
+// The objective range that presolve derives bounds the search: it must let a
+// semicontinuous column be 0, also when its bounds meet.
+TEST(BranchAndBound, PresolveRangeKeepsSemicontinuousZero) {
+  struct Case {
+    const char *name;
+    Program program;
+    REAL objective;
+  };
+  const std::vector<Case> cases = {
+      // x2 in {0} or [1, 3] can only be 0: 5 x2 <= 4 - 4 x1 with x1 >= 0.4.
+      {"threshold above what the rows allow",
+       {{0, 5}, {{{4, 5}, LE, 4}}, true, {{0.4, 10}, {1, 3}}, {}, {2}},
+       0},
+      // x2 in {0, 2} is held at 0 by a row, so x1 = 1.9 costs 11.4.
+      {"fixed semicontinuous column",
+       {{6, -1}, {{{1, 1}, GE, 1.9}, {{0, 1}, LE, 1}}, false, {{0, 2}, {2, 2}}, {}, {2}},
+       11.4},
+  };
+  for (const Case &c : cases) {
+    for (int presolve : {PRESOLVE_NONE, PRESOLVE_LINDEP, PRESOLVE_ROWS | PRESOLVE_COLS}) {
+      Model lp = build(c.program);
+      set_presolve(lp.get(), presolve, get_presolveloops(lp.get()));
+      const std::string where = std::string(c.name) + " presolve " + std::to_string(presolve);
+      EXPECT_EQ(SOLVE_OPTIMAL, solve(lp.get())) << where;
+      EXPECT_NEAR(c.objective, get_objective(lp.get()), 1e-7) << where;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,131 @@ TEST(DriverSolve, SmallPivotLimitSolves) {
     set_maxpivot(lp, maxpivot);
     ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
     EXPECT_NEAR(get_objective(lp), 13, 1e-9);
+    delete_lp(lp);
+  }
+}
+
+// Option combinations that once gave wrong answers on small Netlib models or
+// left the solve without dual values: the degeneracy column check took the
+// columns it set aside for unbounded ones; partial pricing priced a block it
+// stepped to on stale reduced costs after a bound flip; a phase-1 restart
+// from the slack basis left a rebase pending.
+TEST(DriverSolve, OptionCombinationsOnNetlibModels) {
+  struct OptionCase {
+    const char *name;
+    REAL objective;
+    std::function<void(lpmodel *)> setup;
+  };
+  const OptionCase cases[] = {
+      {"afiro", -4.6475314286e+02, [](lpmodel *lp) { set_anti_degen(lp, ANTIDEGEN_COLUMNCHECK); }},
+      {"lotfi", -2.5264706062e+01,
+       [](lpmodel *lp) {
+         set_simplextype(lp, SIMPLEX_PRIMAL_PRIMAL);
+         set_anti_degen(lp, ANTIDEGEN_COLUMNCHECK);
+       }},
+      {"kb2", -1.7499001299e+03,
+       [](lpmodel *lp) {
+         set_pivoting(lp, PRICER_DANTZIG | PRICE_PARTIAL | PRICE_AUTOPARTIAL);
+         set_scaling(lp, SCALE_NONE);
+       }},
+      {"boeing2", -3.1501872802e+02,
+       [](lpmodel *lp) {
+         set_pivoting(lp, PRICER_FIRSTINDEX | PRICE_PARTIAL | PRICE_AUTOPARTIAL);
+       }},
+      {"sctap1", 1.4122500000e+03,
+       [](lpmodel *lp) {
+         set_simplextype(lp, SIMPLEX_PRIMAL_DUAL);
+         set_basiscrash(lp, CRASH_MOSTFEASIBLE);
+       }},
+  };
+  for (const OptionCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string(QUORIL_DATA_DIR) + "/netlib/" + c.name + ".mps.gz";
+    lpmodel *lp = read_MPS(path.c_str(), CRITICAL);
+    ASSERT_NE(lp, nullptr);
+    c.setup(lp);
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    EXPECT_NEAR(get_objective(lp), c.objective, 1e-6 * (1 + std::fabs(c.objective)));
+    std::vector<REAL> duals(get_Nrows(lp) + get_Ncolumns(lp) + 1);
+    EXPECT_TRUE(get_dual_solution(lp, duals.data()));
+    delete_lp(lp);
+  }
+}
+
+// Starting bases that leave the solve work to repair: in the first, row 4
+// finds no position for its artificial (the basis is marked invalid for it)
+// and phase 1 still ends with every artificial pivoted out; in the second, a
+// singular refactorization moves an artificial out of the basis before phase
+// 1 ends; in the third, column 3 has no constraint entries (no loop prices
+// it) and leaves the basis at the bound that its cost does not favour; in
+// the fourth, the crash takes column 2, which the caller's basis rests at its
+// upper bound, into the basis. In every case the answer is the optimum, the
+// results stay readable and the model keeps its columns.
+TEST(DriverSolve, StartingBasesThatNeedRepair) {
+  struct BasisCase {
+    const char *name;
+    Model model;
+    std::vector<int> basis;  // set_basis vector with the non-basic part
+    REAL objective;
+    std::vector<REAL> x;
+    int crash = CRASH_NONE;
+  };
+  const BasisCase cases[] = {
+      {"row without artificial",
+       {{2, 1, 2, 1},
+        {{{1, -2, -3, 0}, LE, -1},
+         {{0, 2, 3, 2}, GE, 0},
+         {{1, -2, 1, 2}, EQ, -2},
+         {{0, -2, 2, 0}, GE, 5}},
+        {{0, 6}, {0, 5}, {0, 8}, {0, 5}},
+        false,
+        {},
+        SIMPLEX_PRIMAL_PRIMAL},
+       {0, 7, 8, 2, 5, -1, -4, -6, -3},
+       18.5,
+       {0, 4.5, 7, 0}},
+      {"artificial moved out of the basis",
+       {{3, 1, -2, 2, 1},
+        {{{0, 0, -2, 1, -2}, GE, 0}, {{-3, 1, -3, 0, 0}, LE, 0}, {{0, -3, 0, -3, 0}, LE, 0}},
+        {{0, 6}, {0, 5}, {0, 6}, {0, 9}, {0, 5}},
+        false,
+        {},
+        SIMPLEX_PRIMAL_PRIMAL},
+       {0, 6, 4, 5, -7, -8, -1, -2, -3},
+       0,
+       {0, 0, 0, 0, 0}},
+      {"empty column moved out of the basis",
+       {{2, 1, -3, 2},
+        {{{1, 0, 0, -2}, LE, -1},
+         {{0, -3, 0, 0}, LE, -1},
+         {{0, 0, 0, -3}, EQ, -2},
+         {{0, 1, 0, 0}, GE, 1}},
+        {{0, 7}, {0, 7}, {0, 7}, {0, 6}},
+        false,
+        {},
+        SIMPLEX_PRIMAL_PRIMAL},
+       {0, 7, 3, 8, 2, -4, -5, -1, -6},
+       -56.0 / 3,
+       {0, 1, 7, 2.0 / 3}},
+      {"crash from a basis with a column at its upper bound",
+       {{1, -1}, {{{2, 0}, GE, -5}, {{0, -3}, EQ, -3}, {{-1, 0}, EQ, -3}}, {{0, 6}, {0, 6}}},
+       {0, 4, 3, 1, -2, 5},
+       2,
+       {3, 1},
+       CRASH_MOSTFEASIBLE},
+  };
+  for (const BasisCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    lpmodel *lp = build(c.model);
+    std::vector<int> basis = c.basis;
+    ASSERT_TRUE(set_basis(lp, basis.data(), TRUE));
+    set_basiscrash(lp, c.crash);
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    EXPECT_EQ(get_Ncolumns(lp), (int)c.x.size());
+    EXPECT_TRUE(get_ptr_dual_solution(lp, nullptr));
+    EXPECT_NEAR(get_objective(lp), c.objective, 1e-9);
+    const std::vector<REAL> x = variables(lp);
+    for (size_t j = 0; j < c.x.size(); j++) EXPECT_NEAR(x[j], c.x[j], 1e-9) << "column " << j + 1;
     delete_lp(lp);
   }
 }

@@ -20,7 +20,7 @@ using Dense = std::vector<std::vector<double>>;
 // A minimisation over less-or-equal rows A x <= b (so that the stored form is
 // the caller's form), columns in [0, upper], with row ranges: the slack of
 // row i lies in [0, range[i]].
-struct Spec {
+struct Program {
   Dense A;
   std::vector<double> b, c, upper, range;
 };
@@ -32,7 +32,7 @@ using ModelPtr = std::unique_ptr<lpmodel, ModelDeleter>;
 
 // Builds the model, installs the slack basis with every non-basic variable
 // at its lower bound and factorizes it (the working bounds become ranges).
-ModelPtr build(const Spec &s) {
+ModelPtr build(const Program &s) {
   const int m = (int)s.A.size(), n = (int)s.c.size();
   ModelPtr lp(make_lp(0, n));
   set_verbose(lp.get(), 1);
@@ -83,7 +83,7 @@ std::vector<double> dense_solve(Dense B, std::vector<double> r) {
 }
 
 // Column of combined variable k in [I A].
-std::vector<double> column_of(const Spec &s, int k) {
+std::vector<double> column_of(const Program &s, int k) {
   const int m = (int)s.A.size();
   std::vector<double> a(m, 0);
   if (k <= m)
@@ -93,12 +93,12 @@ std::vector<double> column_of(const Spec &s, int k) {
   return a;
 }
 
-double cost_of(const Spec &s, int k) {
+double cost_of(const Program &s, int k) {
   const int m = (int)s.A.size();
   return k <= m ? 0 : s.c[k - m - 1];
 }
 
-Dense basis_matrix(const Spec &s, const lpmodel *lp) {
+Dense basis_matrix(const Program &s, const lpmodel *lp) {
   const int m = lp->rows;
   Dense B(m, std::vector<double>(m, 0));
   for (int p = 1; p <= m; p++) {
@@ -110,7 +110,7 @@ Dense basis_matrix(const Spec &s, const lpmodel *lp) {
 
 // The basic values, the objective entry and every transformed column of the
 // model agree with a dense computation from its basis and bound flags.
-void expect_consistent(const Spec &s, lpmodel *lp) {
+void expect_consistent(const Program &s, lpmodel *lp) {
   const int m = lp->rows;
   const Dense B = basis_matrix(s, lp);
   std::vector<double> x(lp->total + 1, 0), r(s.b);
@@ -159,12 +159,12 @@ int pivot(lpmodel *lp, int r, int q, LREAL theta, MYBOOL allowminor, std::vector
 
 // min -x1 - 2 x2 + x3 s.t. x1 + x2 + x3 <= 4, x1 + 3 x2 <= 6, -x1 + x3 <= 1,
 // x1 <= 3, x2 <= 10, x3 <= 2.
-Spec small_lp() {
+Program small_lp() {
   return {{{1, 1, 1}, {1, 3, 0}, {-1, 0, 1}}, {4, 6, 1}, {-1, -2, 1}, {3, 10, 2}, {}};
 }
 
 TEST(PerformIteration, MajorIterationsMatchDenseBasis) {
-  const Spec s = small_lp();
+  const Program s = small_lp();
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   std::vector<REAL> pcol;
@@ -199,7 +199,7 @@ TEST(PerformIteration, MajorIterationsMatchDenseBasis) {
 TEST(PerformIteration, EnteringFromUpperBoundKeepsFactorsSigned) {
   // x1 - x2 >= 3 written as -x1 + x2 <= -3; x1 starts at its upper bound 5,
   // where the slack of row 1 is 2: lowering x1 by 2 drives it to 0.
-  const Spec s = {{{-1, 1}, {1, 1}}, {-3, 8}, {1, 1}, {5, 10}, {}};
+  const Program s = {{{-1, 1}, {1, 1}}, {-3, 8}, {1, 1}, {5, 10}, {}};
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   p->is_lower[3] = FALSE;
@@ -217,7 +217,7 @@ TEST(PerformIteration, EnteringFromUpperBoundKeepsFactorsSigned) {
 
 TEST(PerformIteration, StepBeyondOwnRangeFlipsBound) {
   // x1 has range 1 while the ratio test allows a step of 2.
-  const Spec s = {{{1, 1}, {2, 1}}, {4, 6}, {-1, -1}, {1, 10}, {}};
+  const Program s = {{{1, 1}, {2, 1}}, {4, 6}, {-1, -1}, {1, 10}, {}};
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   std::vector<REAL> pcol;
@@ -250,7 +250,7 @@ TEST(PerformIteration, LeavingVariableRestsAtTheBoundItReached) {
   const Case cases[] = {
       {10, 4, 2, true}, {10, 2, 2, false}, {1e-12, 1e-12, 0, false}, {1e-6, 1e-6, 0, true}};
   for (const Case &c : cases) {
-    const Spec s = {{{-1}, {1}}, {4, 20}, {-1}, {100}, {c.range}};
+    const Program s = {{{-1}, {1}}, {4, 20}, {-1}, {100}, {c.range}};
     ModelPtr lp = build(s);
     lpmodel *p = lp.get();
     p->rhs[1] = c.start;
@@ -269,7 +269,7 @@ MYBOOL abort_always(lpmodel *lp, int) {
 }
 
 TEST(PerformIteration, FailuresLeaveTheBasisAlone) {
-  const Spec s = small_lp();
+  const Program s = small_lp();
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   std::vector<REAL> pcol(p->rows + 1);
@@ -293,7 +293,7 @@ TEST(PerformIteration, FailuresLeaveTheBasisAlone) {
 }
 
 TEST(ComputeTheta, RatiosOfEachForm) {
-  const Spec s = {{{1}}, {4}, {1}, {10}, {}};
+  const Program s = {{{1}}, {4}, {1}, {10}, {}};
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   const REAL inf = p->infinity;
@@ -346,7 +346,7 @@ TEST(ComputeTheta, RatiosOfEachForm) {
 }
 
 TEST(BasisBookkeeping, SetBasisVarAndSearches) {
-  const Spec s = small_lp();
+  const Program s = small_lp();
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   p->basis_list[0] = 1;
@@ -375,7 +375,7 @@ TEST(BasisBookkeeping, SetBasisVarAndSearches) {
 }
 
 TEST(Feasibility, PrimalMeasuresOfBasisPositions) {
-  const Spec s = {{{1}, {1}, {1}, {1}}, {1, 1, 1, 1}, {1}, {10}, {5, 5, 5, 5}};
+  const Program s = {{{1}, {1}, {1}, {1}}, {1, 1, 1, 1}, {1}, {10}, {5, 5, 5, 5}};
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   const REAL vals[] = {0, 0, -5e-10, -2e-9, 5 + 2e-9};
@@ -417,7 +417,7 @@ TEST(Feasibility, PrimalMeasuresOfBasisPositions) {
 }
 
 TEST(Feasibility, DegeneracyOfAStep) {
-  const Spec s = {{{1}, {1}, {1}}, {1, 1, 1}, {1}, {10}, {5, 5, 5}};
+  const Program s = {{{1}, {1}, {1}}, {1, 1, 1}, {1}, {10}, {5, 5, 5}};
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   p->rhs[1] = 0;  // at its lower bound
@@ -440,7 +440,7 @@ TEST(Feasibility, DegeneracyOfAStep) {
 }
 
 TEST(Feasibility, FixedVariablesAndBasicFixedSearch) {
-  const Spec s = {{{1, 1}, {1, 0}, {0, 1}}, {4, 1, 1}, {1, 1}, {10, 10}, {}};
+  const Program s = {{{1, 1}, {1, 0}, {0, 1}}, {4, 1, 1}, {1, 1}, {10, 10}, {}};
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   set_constr_type(p, 2, ROWTYPE_EQ);
@@ -473,7 +473,7 @@ TEST(Feasibility, FixedVariablesAndBasicFixedSearch) {
 TEST(Feasibility, DualFeasibilityWithBoundFlips) {
   // min -x1 - 2 x2 + x3: at the slack basis x1 (range 3) and x2 (no upper
   // bound) improve when they rise; x3 does not.
-  const Spec s = {{{1, 1, 1}, {1, 3, 1}}, {4, 6}, {-1, -2, 1}, {3, 1e30, 2}, {}};
+  const Program s = {{{1, 1, 1}, {1, 3, 1}}, {4, 6}, {-1, -2, 1}, {3, 1e30, 2}, {}};
   struct Case {
     const char *what;
     int level;
@@ -508,7 +508,7 @@ TEST(Feasibility, DualFeasibilityWithBoundFlips) {
   }
 
   // Flipping what can be flipped makes a basis dual feasible.
-  const Spec boxed = {{{1, 1}}, {4}, {-1, -2}, {3, 5}, {}};
+  const Program boxed = {{{1, 1}}, {4}, {-1, -2}, {3, 5}, {}};
   ModelPtr lp = build(boxed);
   lp->bb_level = 2;
   int flips = 0;
@@ -536,7 +536,7 @@ TEST(Feasibility, EmptyColumnsGoToTheImprovingBound) {
   };
   const Case cases[] = {{-1, 7, true, false}, {-1, 1e30, false, true}, {1, 1e30, false, false}};
   for (const Case &c : cases) {
-    const Spec s = {{{1, 0}}, {4}, {0, c.cost}, {10, c.upper}, {}};
+    const Program s = {{{1, 0}}, {4}, {0, c.cost}, {10, c.upper}, {}};
     ModelPtr lp = build(s);
     lpmodel *p = lp.get();
     p->bb_level = 2;
@@ -551,7 +551,7 @@ TEST(Feasibility, EmptyColumnsGoToTheImprovingBound) {
 }
 
 TEST(SavedBases, PushRestorePopRoundTrip) {
-  const Spec s = small_lp();
+  const Program s = small_lp();
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   const auto snapshot = [p]() {
@@ -609,7 +609,7 @@ TEST(SavedBases, PushRestorePopRoundTrip) {
 }
 
 TEST(SavedBases, SingleLevelPopDoesNotRestoreAndWrongSizeIsRefused) {
-  const Spec s = small_lp();
+  const Program s = small_lp();
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   ASSERT_NE(push_basis(p, nullptr, nullptr, nullptr), nullptr);
@@ -627,7 +627,7 @@ TEST(SavedBases, SingleLevelPopDoesNotRestoreAndWrongSizeIsRefused) {
 }
 
 TEST(BoundSets, ImposeValidatePerturbCheck) {
-  const Spec s = {{{1, 1}, {1, 0}, {0, 1}}, {4, 1, 1}, {1, 1}, {10, 10}, {}};
+  const Program s = {{{1, 1}, {1, 0}, {0, 1}}, {4, 1, 1}, {1, 1}, {10, 10}, {}};
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   const int n = p->total + 1;
@@ -691,7 +691,7 @@ TEST(BoundSets, ImposeValidatePerturbCheck) {
 }
 
 TEST(RefactorizationStatistics, RecentAndFrequency) {
-  const Spec s = small_lp();
+  const Program s = small_lp();
   ModelPtr lp = build(s);
   lpmodel *p = lp.get();
   INVrec *inv = static_cast<INVrec *>(p->invB);

@@ -228,6 +228,52 @@ TEST(Sensitivity, ScaledModelGivesCallerUnits) {
   }
 }
 
+// A column with bounds [-4, 0] below negrange is solved reversed (x' = -x);
+// its reduced cost and cost range come back in the caller's signs.
+//   min x + 2y (max -x - 2y); x + y >= -5. Optimum x = -4 at its lower
+//   bound, y = 0; the row is slack. The reduced cost of x is 1 (-1 when
+//   maximising), its cost stays optimal from 0 up (down to 0 when maximising).
+TEST(Sensitivity, ReversedColumnGivesCallerSigns) {
+  for (bool maximise : {false, true}) {
+    SCOPED_TRACE(maximise ? "max" : "min");
+    const REAL s = maximise ? -1 : 1;
+    lpmodel *lp = build({maximise, {s, 2 * s}, {{{1, 1}, GE, -5}}, {{-4, 0}, {0, INF}}});
+    set_negrange(lp, -1);
+    set_presolve(lp, PRESOLVE_SENSDUALS, get_presolveloops(lp));
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    EXPECT_NEAR(get_objective(lp), -4 * s, TOL);
+    expect_values("duals", {0, s, 2 * s}, lp->duals + 1);
+    EXPECT_NEAR(get_var_dualresult(lp, 2), s, TOL);
+    REAL *cost_lower = nullptr, *cost_upper = nullptr;
+    ASSERT_TRUE(get_ptr_sensitivity_obj(lp, &cost_lower, &cost_upper));
+    expect_values("cost_lower", {maximise ? -INF : 0}, cost_lower);
+    expect_values("cost_upper", {maximise ? 0 : INF}, cost_upper);
+    expect_dual_identity(lp);
+    delete_lp(lp);
+  }
+}
+
+// A column with bounds [-4, 3] below negrange is solved split in two; the
+// dual values, computed before the extra column goes, stay those of the
+// caller's model, with the objective row in the basis or outside it.
+//   min x + 2y; x + y >= -3. Optimum x = -3 (basic), y = 0, objective -3;
+//   the row has dual value 1, y reduced cost 1.
+TEST(Sensitivity, SplitColumnKeepsItsDuals) {
+  for (MYBOOL obj_in_basis : {TRUE, FALSE}) {
+    SCOPED_TRACE(obj_in_basis ? "objective row in the basis" : "objective row outside");
+    lpmodel *lp = build({false, {1, 2}, {{{1, 1}, GE, -3}}, {{-4, 3}, {0, INF}}});
+    set_negrange(lp, -1);
+    set_obj_in_basis(lp, obj_in_basis);
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    EXPECT_NEAR(get_objective(lp), -3, TOL);
+    REAL *duals = nullptr;
+    ASSERT_TRUE(get_ptr_sensitivity_rhs(lp, &duals, nullptr, nullptr));
+    expect_values("duals", {1, 0, 1}, duals);
+    expect_dual_identity(lp);
+    delete_lp(lp);
+  }
+}
+
 void nan_ftran(lpmodel *, REAL *pcol, int *) {
   pcol[1] = std::nan("");
 }

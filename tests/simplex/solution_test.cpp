@@ -32,7 +32,7 @@ using Dense = std::vector<std::vector<double>>;
 // A model in the caller's form: rows with types and right-hand sides,
 // optional upper row limits (NaN: none), column bounds and an objective with
 // its constant.
-struct Spec {
+struct Program {
   Dense A;
   std::vector<int> type;
   std::vector<double> rhs, rowupper;
@@ -42,7 +42,7 @@ struct Spec {
   bool maximise;
 };
 
-Model build(const Spec &s) {
+Model build(const Program &s) {
   const int m = (int)s.A.size(), n = (int)s.c.size();
   Model lp(make_lp(0, n));
   set_verbose(lp.get(), 1);
@@ -65,7 +65,7 @@ Model build(const Spec &s) {
 
 // Caller-form solution vector of column values x (0-based): objective with
 // its constant, row activities, column values.
-std::vector<double> dense_solution(const Spec &s, const std::vector<double> &x) {
+std::vector<double> dense_solution(const Program &s, const std::vector<double> &x) {
   const int m = (int)s.A.size(), n = (int)s.c.size();
   std::vector<double> v(1 + m + n, 0);
   v[0] = s.constant;
@@ -119,7 +119,7 @@ int count_of(const std::string &text, const std::string &what) {
 //   r3:        x2 + 2 x3  = 4
 //   r4:  1e-11 x1        <= 1         (activity below epsb)
 //   1 <= x1 <= 5, 0 <= x2 <= 8, -2 <= x3 <= 3.
-Spec construct_spec(bool maximise) {
+Program construct_spec(bool maximise) {
   return {{{1, 1, 1}, {1, -1, 0}, {0, 1, 2}, {1e-11, 0, 0}},
           {LE, GE, EQ, LE},
           {10, -2, 4, 1},
@@ -140,7 +140,7 @@ TEST(ConstructSolution, MatchesDenseComputationInCallerSigns) {
   for (const Case &c :
        {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
     SCOPED_TRACE(std::string(c.maximise ? "max" : "min") + (c.scaled ? " scaled" : ""));
-    const Spec s = construct_spec(c.maximise);
+    const Program s = construct_spec(c.maximise);
     Model lp = build(s);
     lpmodel *p = lp.get();
     if (c.scaled) {
@@ -186,7 +186,7 @@ TEST(ConstructSolution, RootBookkeepingAndIntegerObjectiveBound) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << (c.maximise ? "max" : "min") << " cost " << c.cost
                                     << " constant " << c.constant << " value " << c.value);
-    const Spec s = {{{1}}, {LE}, {10}, {}, {c.cost}, c.constant, {0}, {10}, c.maximise};
+    const Program s = {{{1}}, {LE}, {10}, {}, {c.cost}, c.constant, {0}, {10}, c.maximise};
     Model lp = build(s);
     lpmodel *p = lp.get();
     set_int(p, 1, TRUE);
@@ -383,7 +383,7 @@ TEST(TransferSolution, OutOfRangeMapValueIsReportedAndSkipped) {
 //   r3:  100 x1 + 200 x2   = 500
 //   0 <= x1 <= 3, 1 <= x2 <= 10, x3 semicontinuous in [2, 5].
 // The point x = (1, 2, 0) is feasible, with r2 at its lower limit.
-Spec check_spec() {
+Program check_spec() {
   return {{{1, 1, 0}, {1, -1, 0}, {100, 200, 0}},
           {LE, GE, EQ},
           {4, -1, 500},
@@ -419,7 +419,7 @@ TEST(CheckSolution, FlagsViolationsBeyondTheTolerance) {
       {"semicontinuous column below its lower bound", 6, 0.5, SOLVE_OPTIMAL},
       {"semicontinuous column above its upper bound", 6, 5.5, SOLVE_NUMERIC_FAILURE},
   };
-  const Spec s = check_spec();
+  const Program s = check_spec();
   for (bool scaled : {false, true}) {
     Model lp = build(s);
     lpmodel *p = lp.get();
@@ -460,7 +460,7 @@ TEST(CheckSolution, SignReversedSemicontinuousColumn) {
 }
 
 TEST(CheckSolution, GradesAccuracyAndLimitsDetailLines) {
-  const Spec s = check_spec();
+  const Program s = check_spec();
   Model lp = build(s);
   lpmodel *p = lp.get();
   set_semicont(p, 3, TRUE);
@@ -518,7 +518,7 @@ TEST(IsFeasible, ColumnBoundsRowLimitsAndSemicontinuousZero) {
       {">= row above its range", {2.8, 1.1, 0}, FALSE},
       {"not a number", {NAN, 2, 0}, FALSE},
   };
-  const Spec s = check_spec();
+  const Program s = check_spec();
   Model lp = build(s);
   lpmodel *p = lp.get();
   set_semicont(p, 3, TRUE);
@@ -539,7 +539,7 @@ TEST(BasicValues, RecomputedValuesReproduceTheRows) {
   //   r2:  x1 - x2        >= -3
   //   r3:  x1 + 3 x3       = 12
   //   2 <= x1 <= 6, 1 <= x2 <= 4, 0.5 <= x3 <= 7.
-  const Spec s = {{{2, 1, 1}, {1, -1, 0}, {1, 0, 3}},
+  const Program s = {{{2, 1, 1}, {1, -1, 0}, {1, 0, 3}},
                   {LE, GE, EQ},
                   {20, -3, 12},
                   {},
