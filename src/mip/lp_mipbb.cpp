@@ -967,6 +967,13 @@ int solve_LP(lpmodel *lp, bbnode *BB) {
     relaxed.clear();
     impose_node_bounds(lp, BB);
   }
+  if (status == SOLVE_LOST_FEASIBILITY) {
+    // The relaxations could not win feasibility back: the node LP failed,
+    // and a caller must never see the loop's internal code.
+    status = SOLVE_NUMERIC_FAILURE;
+    lp->status = status;
+    lp->node_result = status;
+  }
 
   if (status == SOLVE_OPTIMAL) {
     construct_solution(lp, nullptr);

@@ -72,7 +72,8 @@ MYBOOL nextbranch_BB(bbnode *BB);
 // Imposes the current branch's bound and solves it; the status.
 int solve_BB(bbnode *BB);
 // Solves the LP of the node's bounds, relaxing them when the
-// anti-degeneracy options ask for it; the status.
+// anti-degeneracy options ask for it; the status (feasibility lost beyond
+// what the relaxations recover is SOLVE_NUMERIC_FAILURE).
 int solve_LP(lpmodel *lp, bbnode *BB);
 // After a solved branch: records an improved solution or chooses the
 // variable to branch on. TRUE when a variable was chosen.

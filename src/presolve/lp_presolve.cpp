@@ -33,13 +33,13 @@ inline REAL caller_sign(lpmodel *lp, int rownr, REAL value) {
   return is_chsign(lp, rownr) ? -value : value;
 }
 
-// Column bounds as the activity sums see them: a semicontinuous column with
-// a proper range counts a positive lower bound, or else a negative upper
-// bound, as 0.
+// Column bounds as the activity sums see them: a semicontinuous column
+// counts a positive lower bound, or else a negative upper bound, as 0 (also
+// when its bounds meet: it is then 0 or that value, never fixed).
 void sum_bounds(lpmodel *lp, int colnr, REAL *lower, REAL *upper) {
   *lower = lp->orig_lowbo[lp->rows + colnr];
   *upper = lp->orig_upbo[lp->rows + colnr];
-  if ((lp->var_type[colnr] & ISSEMI) && *upper > *lower) {
+  if ((lp->var_type[colnr] & ISSEMI) && *upper >= *lower) {
     if (*lower > 0)
       *lower = 0;
     else if (*upper < 0)

@@ -228,14 +228,10 @@ MYBOOL make_extra_column(lpmodel *lp, int j) {
 
 // Splits column j; FALSE when its extra column cannot be made.
 MYBOOL split_column(lpmodel *lp, int j) {
-  if (lp->var_is_free[j] <= 0) {
-    if (lp->SOS != nullptr && SOS_is_member(lp->SOS, 0, j)) {
-      report(lp, IMPORTANT, "preprocess: Converted negative bound for SOS variable %d to zero", j);
-      lp->orig_lowbo[lp->rows + j] = 0;
-      return TRUE;
-    }
-    if (!make_extra_column(lp, j)) return FALSE;
-  }
+  // A member of a special ordered set is split like any other column: the
+  // set branching counts the member non-zero when either part is, and fixes
+  // both parts at zero where the set excludes it.
+  if (lp->var_is_free[j] <= 0 && !make_extra_column(lp, j)) return FALSE;
   const int k = lp->var_is_free[j];
   const int var = lp->rows + j;
   lp->orig_upbo[lp->rows + k] = flipped(lp->orig_lowbo[var]);

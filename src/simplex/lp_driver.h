@@ -16,6 +16,8 @@
 //                               negated copy of j) carries the negative part
 //                               with bounds [0, -lower];
 //   var_is_free[j] == 0         column j is unchanged.
+// Members of special ordered sets are split too: the set branching takes a
+// member as non-zero when either part is and fixes both parts at zero.
 // A semicontinuous column whose (transformed) lower bound l is positive has
 // sc_bound[j] = l and lower bound 0 while prepared (the threshold branch and
 // bound works with); a non-positive lower bound makes the restriction

@@ -710,6 +710,15 @@ TEST(BranchAndBound, SemicontinuousAndSetsReachTheOptimum) {
         {1, 2, 3},
         {1, 2, 5}},
        10.5},
+      // x1 is free: the LP has x1 = -7, x2 = 3; the set keeps x1 = -4 alone.
+      {"SOS1 with a free member",
+       {{1, -1}, {{{1, 1}, GE, -4}}, false, {{-inf, inf}, {0, 3}}, {}, {}, {{1, {1, 2}, {1, 2}}}},
+       -4},
+      // x2 is free and must go negative next to x1 (or x3).
+      {"SOS2 with a free middle member",
+       {{-1, 1, -1}, {{{1, 1, 1}, GE, -3}}, false, {{0, 3}, {-inf, inf}, {0, 3}}, {}, {},
+        {{2, {1, 2, 3}, {1, 2, 3}}}},
+       -9},
   };
   const int rules[] = {NODE_FIRSTSELECT, NODE_FRACTIONSELECT | NODE_WEIGHTREVERSEMODE,
                        NODE_PSEUDOCOSTSELECT | NODE_DEPTHFIRSTMODE, NODE_RCOSTFIXING};
@@ -728,6 +737,12 @@ TEST(BranchAndBound, SemicontinuousAndSetsReachTheOptimum) {
                                     std::to_string(direction);
           EXPECT_EQ(SOLVE_OPTIMAL, solve(lp.get())) << where;
           EXPECT_NEAR(c.objective, get_objective(lp.get()), 1e-7) << where;
+          // The caller reads back the lower bounds it set (up to scaling).
+          for (size_t j = 0; j < c.program.bounds.size(); j++) {
+            const REAL lower = c.program.bounds[j].first;
+            EXPECT_NEAR(lower, get_lowbo(lp.get(), (int)j + 1), 1e-12 * (1 + std::fabs(lower)))
+                << where << " column " << j + 1;
+          }
         }
       }
     }
@@ -761,6 +776,28 @@ TEST(BranchAndBound, PresolveRangeKeepsSemicontinuousZero) {
       EXPECT_NEAR(c.objective, get_objective(lp.get()), 1e-7) << where;
     }
   }
+}
+
+// Bound relaxation under ANTIDEGEN_LOSTFEAS that never wins feasibility back
+// (scagr25 maximised with a crude pivot tolerance) must end the solve with a
+// failure the caller knows, not the simplex loop's internal code.
+TEST(BranchAndBound, UnrecoveredLostFeasibilityIsANumericFailure) {
+  Model lp(read_MPS((std::string(QUORIL_DATA_DIR) + "/netlib/scagr25.mps.gz").c_str(), CRITICAL));
+  ASSERT_NE(nullptr, lp);
+  const int n = get_Ncolumns(lp.get());
+  std::vector<REAL> c(n + 1);
+  get_row(lp.get(), 0, c.data());
+  for (int j = 1; j <= n; j++) c[j] = -c[j];
+  set_obj_fn(lp.get(), c.data());
+  set_maxim(lp.get());
+  set_pivoting(lp.get(), PRICER_STEEPESTEDGE | PRICE_LOOPALTERNATE);
+  set_scaling(lp.get(), SCALE_GEOMETRIC);
+  set_scalelimit(lp.get(), 2);
+  set_epspivot(lp.get(), 0.5);
+  set_anti_degen(lp.get(), ANTIDEGEN_LOSTFEAS);
+  const int status = solve(lp.get());
+  EXPECT_TRUE(status == SOLVE_OPTIMAL || status == SOLVE_NUMERIC_FAILURE) << status;
+  EXPECT_EQ(status, get_status(lp.get()));
 }
 
 }  // namespace
