@@ -674,6 +674,23 @@ int presolve_debugcheck(presolverec *psdata) {
 // Driver and postsolve.
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A kept basis with the slack of a row non-basic on a side that lies at
+// infinity (a right-hand side set to infinity after the solve that left the
+// slack there, or a given basis) puts the basic values at infinity. Such a
+// basis is replaced by the slack basis.
+bool slack_at_infinite_side(const lpmodel *lp) {
+  for (int i = 1; i <= lp->rows; i++) {
+    if (lp->is_basic[i]) continue;
+    const bool rhs_infinite = std::fabs(lp->orig_rhs[i]) >= lp->infinity;
+    if (rhs_infinite || (!lp->is_lower[i] && lp->orig_upbo[i] >= lp->infinity)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int presolve(lpmodel *lp) {
   int status = SOLVE_RUNNING;
   if (!lp->varmap_locked && !varmap_lock(lp)) return lp->status = SOLVE_NO_MEMORY;
@@ -690,6 +707,8 @@ int presolve(lpmodel *lp) {
     if (!lp->basis_valid) {
       crash_basis(lp);
       report(lp, DETAILED, "presolve: Had to repair broken basis.\n");
+    } else if (slack_at_infinite_side(lp)) {
+      default_basis(lp);
     }
     lp->time_presolve_done = timeNow();
     return status;
@@ -697,7 +716,7 @@ int presolve(lpmodel *lp) {
 
   REPORT_modelinfo(lp, TRUE, "SUBMITTED");
   report(lp, NORMAL, "\n");
-  if (!lp->basis_valid) default_basis(lp);
+  if (!lp->basis_valid || slack_at_infinite_side(lp)) default_basis(lp);
   mat_computemax(lp->matrix);
 
   presolverec *psdata = nullptr;

@@ -334,7 +334,10 @@ int colprim(lpmodel *lp, REAL *drow, int *nzdrow, MYBOOL skipupdate, int partial
     const ScanRange scan = make_scan(lp, 1, nzdrow[0]);
     for (int k = scan.first; !scan.done(k); k += scan.step) {
       const int i = nzdrow[k];
-      if (is_rejected(lp, i)) continue;
+      // A range below epsb makes the variable fixed to the iteration, which
+      // never flips it to its other bound: entering, it would be placed at
+      // whatever value the ratio test gives.
+      if (is_rejected(lp, i) || is_fixedvar(lp, i)) continue;
       // f > 0 when moving i away from its bound improves the objective.
       const REAL f = lp->is_lower[i] ? -drow[i] : drow[i];
       if (!(f > lp->epsd)) continue;

@@ -158,6 +158,52 @@ TEST(DriverSolve, FreeRowsDoNotBlockAnUnboundedRay) {
   }
 }
 
+// A re-solve keeps the basis, in which the slack of a row may rest at the
+// bound the row's right-hand side gives. Once that right-hand side is
+// infinite (or a given basis leaves a free row's slack non-basic), the basic
+// values stand at infinity: the run started from there reported the
+// unbounded model optimal with an objective of 1e30.
+TEST(DriverSolve, SlackAtAnInfiniteRowBoundIsNotKeptNonBasic) {
+  for (int variant = 0; variant < 3; variant++) {
+    SCOPED_TRACE(variant);
+    const bool ge = variant == 1;
+    lpmodel *lp = build({{1, 1}, {{{ge ? -1.0 : 1.0, ge ? -1.0 : 1.0}, ge ? GE : LE, ge ? -5.0 : 5.0}},
+                         {{0, INF}, {0, 1}}, true});
+    if (variant < 2) {
+      ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+      ASSERT_FALSE(lp->is_basic[1]);
+      set_rh(lp, 1, ge ? -INF : INF);
+    } else {
+      set_constr_type(lp, 1, FR);
+      const int basis[] = {0, 2, -1, -3};
+      ASSERT_TRUE(set_basis(lp, basis, TRUE));
+    }
+    EXPECT_EQ(solve(lp), SOLVE_UNBOUNDED);
+    delete_lp(lp);
+  }
+}
+
+// A column whose bounds differ by an ulp is fixed to the iteration, which
+// never flips it between them. Warm started after a new row, the dual simplex
+// left it at its lower bound with a favourable reduced cost; the primal then
+// priced it in and placed it far beyond its range, and the two alternated
+// until the run gave up as a numeric failure.
+TEST(DriverSolve, ColumnWithATinyRangeIsNotPricedIn) {
+  for (const bool integer : {false, true}) {
+    SCOPED_TRACE(integer);
+    const REAL near = std::nextafter(-1.0, 0.0);
+    lpmodel *lp = build({{0, 1}, {}, {{near, near}, {1.75, 6.75}}, true});
+    if (integer) set_int(lp, 2, TRUE);
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    std::vector<REAL> row = {0, -4, 7};
+    add_constraint(lp, row.data(), LE, 39);
+    set_lowbo(lp, 1, -1);
+    ASSERT_EQ(solve(lp), SOLVE_OPTIMAL);
+    EXPECT_NEAR(get_objective(lp), 5, 1e-9);
+    delete_lp(lp);
+  }
+}
+
 // Integer models solved by the primal simplex from phase 1 under the default
 // scaling: phase 1 ends with artificials basic in an equality, and the column
 // that replaces one may rest at its upper bound (in the first model x4 = 1 is

@@ -302,6 +302,11 @@ TEST(Colprim, ChoosesByRuleDirectionAndRejections) {
     t.m.lp->rejectpivot[1] = 5;
     EXPECT_EQ(t.run(PRICER_DANTZIG), 4);
   }
+  {
+    ColprimData t;
+    t.m.lp->upbo[5] = 1e-16;
+    EXPECT_EQ(t.run(PRICER_DANTZIG), 4) << "a range below epsb is fixed";
+  }
 }
 
 TEST(Colprim, OptimalWhenNoReducedCostImproves) {
