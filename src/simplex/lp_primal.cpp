@@ -525,6 +525,23 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
     return true;
   };
 
+  // An improving column that no row blocks. The phase-1 problem is bounded
+  // below (a sum of artificials), so in phase 1 such a ray is an artefact of
+  // lost accuracy, not a proof: the loop fails instead of calling the model
+  // unbounded.
+  auto unbounded_verdict = [&]() {
+    const bool phase1 = !phaseDone || isP1extra(lp);
+    lp->status = phase1 ? SOLVE_NUMERIC_FAILURE : SOLVE_UNBOUNDED;
+    if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0)) {
+      if (phase1)
+        report(lp, DETAILED,
+               "primloop: Unbounded ray in phase 1 at iter %.0f; numerical failure.\n",
+               total_iterations(lp));
+      else
+        report(lp, DETAILED, "The model is primal unbounded.\n");
+    }
+  };
+
   // Step 3 of the pass: no entering column. Ends phase 1, proves
   // infeasibility, or checks that the optimum is still primal feasible.
   auto no_entering_column = [&]() {
@@ -636,9 +653,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
         continue;
       }
       if (!skipPricing && lp->rejectpivot[0] > 0) {
-        lp->status = SOLVE_UNBOUNDED;
-        if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
-          report(lp, DETAILED, "The model is primal unbounded.\n");
+        unbounded_verdict();
         lp->rejectpivot[0] = 0;
         result = FALSE;
         break;
@@ -702,9 +717,7 @@ MYBOOL primloop(lpmodel *lp, MYBOOL primalfeasible) {
         minit = ITER_MINOR;
         continue;
       } else if (refactRecent(lp) != FALSE || triedRefact) {
-        lp->status = SOLVE_UNBOUNDED;
-        if ((lp->trace && lp->bb_totalnodes == 0) || (lp->bb_trace && lp->bb_totalnodes > 0))
-          report(lp, DETAILED, "The model is primal unbounded.\n");
+        unbounded_verdict();
         result = FALSE;
         break;
       } else {

@@ -22,8 +22,12 @@ namespace {
 
 constexpr int MAX_SINGULAR_RETRIES = 9;  // singular bases recovered from in one run
 constexpr int MAX_LOSTFEAS_RETRIES = 9;  // lost feasibility recovered from in one run
-constexpr int MAX_RECOVERED_UPDATES = 50;  // consecutive failed updates before a loop gives up
+constexpr int MAX_RECOVERED_UPDATES = 1000;  // consecutive failed updates before a loop gives up
 constexpr int MAX_EMPTY_COLUMN_PASSES = 2;  // passes run again to place empty columns
+// Flat stretches under randomized pricing before a stall: at least 100, and
+// at least 300000 iterations in all (a small model may wander long).
+constexpr int MIN_RANDOMIZED_ROUNDS = 100;
+constexpr int MIN_RANDOMIZED_ITERATIONS = 300000;
 
 inline double total_iterations(const lpmodel *lp) {
   return (double)(lp->total_iter + lp->current_iter);
@@ -63,6 +67,7 @@ void cycle_guard_init(lpmodel *lp, cycle_guard *guard) {
   // As patient as the stall monitor is with a small model, longer for large ones.
   guard->limit = std::max(48, lp->rows + lp->columns);
   guard->recovered = 0;
+  guard->randomized_rounds = 0;
 }
 
 void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname) {
@@ -81,14 +86,25 @@ void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname) {
   if (std::fabs(obj - guard->obj_ref) / (1 + std::fabs(guard->obj_ref)) >= lp->epsb) {
     guard->obj_ref = obj;
     guard->stuck = 0;
+    guard->randomized_rounds = 0;
     return;
   }
-  if (++guard->stuck < guard->limit || is_piv_mode(lp, PRICE_RANDOMIZE)) return;
-  set_action(&lp->piv_strategy, PRICE_RANDOMIZE);
+  if (++guard->stuck < guard->limit) return;
   guard->stuck = 0;
-  report(lp, DETAILED,
-         "%s: Objective unchanged for %d iterations at iter %.0f; randomized pricing.\n", loopname,
-         guard->limit, total_iterations(lp));
+  if (!is_piv_mode(lp, PRICE_RANDOMIZE)) {
+    set_action(&lp->piv_strategy, PRICE_RANDOMIZE);
+    report(lp, DETAILED,
+           "%s: Objective unchanged for %d iterations at iter %.0f; randomized pricing.\n",
+           loopname, guard->limit, total_iterations(lp));
+    return;
+  }
+  // Randomized pricing breaks a cycle, but it need not leave a degenerate
+  // vertex: a loop that wanders on it for many more stretches is stalled.
+  const int rounds = std::max(MIN_RANDOMIZED_ROUNDS, MIN_RANDOMIZED_ITERATIONS / guard->limit);
+  if (++guard->randomized_rounds < rounds || lp->status != SOLVE_RUNNING) return;
+  report(lp, NORMAL, "%s: Objective unchanged under randomized pricing at iter %.0f; stalling.\n",
+         loopname, total_iterations(lp));
+  lp->status = SOLVE_DEGENERATE;
 }
 
 MYBOOL simplex_userabort(lpmodel *lp, int message) {

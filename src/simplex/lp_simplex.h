@@ -29,19 +29,23 @@ inline MYBOOL isPhase1(const lpmodel *lp) {
 // after `limit` major iterations without a relative change of at least epsb
 // the pricing is randomized (PRICE_RANDOMIZE) for the rest of the loop, which
 // breaks the cycle. The stall monitor puts the saved pivoting word back when
-// the loop ends.
+// the loop ends. When the objective still does not move for many more such
+// stretches under randomized pricing, the loop ends with SOLVE_DEGENERATE.
 struct cycle_guard {
   REAL obj_ref = 0;
   int stuck = 0;
   int limit = 0;
   int recovered = 0;  // consecutive iterations whose basis update needed a refactorization
+  // Flat stretches of `limit` iterations under randomized pricing.
+  int randomized_rounds = 0;
 };
 void cycle_guard_init(lpmodel *lp, cycle_guard *guard);
 // Called after every major iteration. Ends the loop with SOLVE_SINGULAR when
 // every one of many consecutive basis updates failed and was recovered by
 // refactorizing: the repairs then swap the same columns in and out without
 // end (the driver's singular-basis recovery takes over, and gives up after
-// its retries).
+// its retries), and with SOLVE_DEGENERATE when randomized pricing leaves the
+// objective flat for many stretches.
 void cycle_guard_check(lpmodel *lp, cycle_guard *guard, const char *loopname);
 
 // The abort check of the loops and the driver: the model's userabort entry

@@ -52,6 +52,20 @@ bool revisits_infeasibility(stallrec *m, REAL threshold) {
   return found;
 }
 
+// Whether obj_now, a move of the objective, returns to a value the objective
+// moved to before; records it in either case.
+bool revisits_objective(stallrec *m) {
+  const int held = std::min(m->moved_count, STALL_HISTORY);
+  bool found = false;
+  for (int k = 0; k < held && !found; k++) {
+    const REAL seen = m->moved_obj[k];
+    found = std::fabs(m->obj_now - seen) / (std::fabs(seen) + 1) < m->tolerance;
+  }
+  m->moved_obj[m->moved_count % STALL_HISTORY] = m->obj_now;
+  if (++m->moved_count >= 2 * STALL_HISTORY) m->moved_count -= STALL_HISTORY;
+  return found;
+}
+
 // The monitor's own changes of the pivoting word stay silent: its messages
 // are the only reports it makes.
 inline void set_pivoting_word(lpmodel *lp, int word) {
@@ -127,6 +141,7 @@ void stallMonitor_reset(lpmodel *lp) {
   m->minor_count = 0;
   m->check_count = 0;
   m->flat_count = 0;
+  m->moved_count = 0;
 }
 
 void stallMonitor_finish(lpmodel *lp) {
@@ -167,14 +182,23 @@ int stallMonitor_check(lpmodel *lp, int rownr, int colnr, int lastnr, int minit,
   int result = 1;
   bool progress = true;
 
-  if (delta < m->tolerance) {
-    const int n = m->is_dual ? lp->rows : lp->columns;
-    const REAL eps = (m->infeas_now - m->infeas_ref) / (std::fabs(m->infeas_ref) + 1);
-    const REAL threshold = m->tolerance * std::log10(n + 9.0) * 1000;
-    // A sum seen before at this objective value means the loop is back at
-    // a basis it has visited: a cycle, not a move.
-    const bool revisit = revisits_infeasibility(m, threshold);
-    if (revisit || std::fabs(eps) < threshold) {
+  // An objective that moves back to an earlier value has not moved at all.
+  const bool moved = delta >= m->tolerance;
+  const bool returned = moved && revisits_objective(m);
+
+  if (!moved || returned) {
+    bool flat = returned;
+    REAL eps = 0;
+    if (!returned) {
+      const int n = m->is_dual ? lp->rows : lp->columns;
+      eps = (m->infeas_now - m->infeas_ref) / (std::fabs(m->infeas_ref) + 1);
+      const REAL threshold = m->tolerance * std::log10(n + 9.0) * 1000;
+      // A sum seen before at this objective value means the loop is back at
+      // a basis it has visited: a cycle, not a move.
+      const bool revisit = revisits_infeasibility(m, threshold);
+      flat = revisit || std::fabs(eps) < threshold;
+    }
+    if (flat) {
       // Neither the objective nor the infeasibility moved (or it came back
       // to a sum of this stretch): a stall.
       progress = false;

@@ -19,7 +19,11 @@ constexpr int STALL_HISTORY = 32;
 // back to the sums of the bases it revisits: while the objective stands
 // still, an infeasibility sum that returns to one of the last STALL_HISTORY
 // values of that stretch counts as no movement (flat_infeas holds them,
-// flat_count of them, the oldest overwritten first).
+// flat_count of them, the oldest overwritten first). A cycle whose pivots
+// shift the objective by rounding noise keeps moving it between the same few
+// values instead: an objective that moves back to one of the last
+// STALL_HISTORY values it moved to (moved_obj, moved_count of them) counts as
+// no movement either.
 struct stallrec {
   lpmodel *model;
   int saved_pivoting;  // the whole pivoting word at creation
@@ -44,6 +48,8 @@ struct stallrec {
   MYBOOL stalled;  // the latest check found a stall
   int flat_count;
   REAL flat_infeas[STALL_HISTORY];
+  int moved_count;
+  REAL moved_obj[STALL_HISTORY];
 };
 
 // Attaches a new monitor for the loop `funcname`. FALSE when one is already

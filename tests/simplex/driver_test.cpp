@@ -313,7 +313,8 @@ TEST(DriverSolve, SmallPivotLimitSolves) {
 // left the solve without dual values: the degeneracy column check took the
 // columns it set aside for unbounded ones; partial pricing priced a block it
 // stepped to on stale reduced costs after a bound flip; a phase-1 restart
-// from the slack basis left a rebase pending.
+// from the slack basis left a rebase pending; randomized pricing wandered on
+// a degenerate vertex of phase 1 without end (brandy, under a time limit).
 TEST(DriverSolve, OptionCombinationsOnNetlibModels) {
   struct OptionCase {
     const char *name;
@@ -341,6 +342,13 @@ TEST(DriverSolve, OptionCombinationsOnNetlibModels) {
          set_simplextype(lp, SIMPLEX_PRIMAL_DUAL);
          set_basiscrash(lp, CRASH_MOSTFEASIBLE);
        }},
+      {"brandy", 1.5185098965e+03,
+       [](lpmodel *lp) {
+         set_pivoting(lp, PRICER_FIRSTINDEX);
+         set_simplextype(lp, SIMPLEX_PRIMAL_PRIMAL);
+         set_scaling(lp, SCALE_EQUILIBRATE);
+         set_timeout(lp, 60);
+       }},
   };
   for (const OptionCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,6 +362,26 @@ TEST(DriverSolve, OptionCombinationsOnNetlibModels) {
     EXPECT_TRUE(get_dual_solution(lp, duals.data()));
     delete_lp(lp);
   }
+}
+
+// A primal phase 1 whose pivots have lost their accuracy (a pivot tolerance
+// of 0.5) finds an improving column that no row blocks. The phase-1 problem
+// is bounded, so that is a numerical failure, never an unbounded model.
+TEST(DriverSolve, RayInPhaseOneIsNoUnboundedVerdict) {
+  const std::string path = std::string(QUORIL_DATA_DIR) + "/netlib/sctap1.mps.gz";
+  lpmodel *lp = read_MPS(path.c_str(), CRITICAL);
+  ASSERT_NE(lp, nullptr);
+  set_simplextype(lp, SIMPLEX_PRIMAL_DUAL);
+  set_scaling(lp, SCALE_QUADRATIC | SCALE_POWER2 | SCALE_DYNUPDATE | SCALE_ROWSONLY);
+  set_basiscrash(lp, CRASH_LEASTDEGENERATE);
+  set_epspivot(lp, 0.5);
+  set_timeout(lp, 60);
+  const int status = solve(lp);
+  EXPECT_NE(status, SOLVE_UNBOUNDED);
+  if (status == SOLVE_OPTIMAL) {
+    EXPECT_NEAR(get_objective(lp), 1412.25, 1e-6 * 1413.25);
+  }
+  delete_lp(lp);
 }
 
 // Starting bases that leave the solve work to repair: in the first, row 4

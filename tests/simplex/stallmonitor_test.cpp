@@ -341,6 +341,39 @@ TEST(StallMonitor, DegenerateCycleIsCaughtThoughInfeasibilityMoves) {
   }
 }
 
+TEST(StallMonitor, ObjectiveMovingBackAndForthIsACycle) {
+  // Rounding noise makes a cycle's pivots move the objective between the
+  // same two values: from the first value seen again every check is a stall,
+  // and without a rule to switch to the loop ends. An objective that keeps
+  // reaching new values never stalls.
+  struct Case {
+    const char *what;
+    REAL (*obj)(int);
+    int stop_at;  // check that ends the loop, 0: none within 500
+  };
+  const Case cases[] = {
+      {"two values in turn", [](int k) { return (REAL)(k % 2 ? 10 : 11); }, 2 + 2 + 49},
+      {"three values in turn", [](int k) { return (REAL)(10 + k % 3); }, 2 + 3 + 49},
+      {"new values going back and forth", [](int k) { return (REAL)(k % 2 ? k : -k); }, 0},
+  };
+  for (const Case &c : cases) {
+    std::string log;
+    ModelPtr lp = make_model(5, 5, &log);
+    set_pivoting(lp.get(), PRICER_FIRSTINDEX);
+    set_anti_degen(lp.get(), ANTIDEGEN_NONE);
+    ASSERT_TRUE(stallMonitor_create(lp.get(), FALSE, "primloop"));
+    Driver d{lp.get()};
+    int k = 0, result = 1;
+    while (result != 0 && ++k <= 500) result = d.check(c.obj(k), 1);
+    EXPECT_EQ(k, c.stop_at == 0 ? 501 : c.stop_at) << c.what;
+    if (c.stop_at != 0) {
+      EXPECT_EQ(lp->status, SOLVE_DEGENERATE) << c.what;
+      EXPECT_NE(log.find("no alternative strategy left."), std::string::npos) << c.what;
+    }
+    stallMonitor_finish(lp.get());
+  }
+}
+
 TEST(StallMonitor, SampleQueries) {
   std::string log;
   ModelPtr lp = make_model(5, 5, &log);
