@@ -203,10 +203,8 @@ MYBOOL isDualFeasible(lpmodel *lp, REAL tol, int *boundflips, int *infeasibles,
   // set's branching, and a member left at the wrong bound ends the LP short
   // of its optimum.
   for (int j = 1; j <= lp->columns; j++) {
+    if (!is_misplaced_empty_column(lp, j)) continue;
     const int varnr = lp->rows + j;
-    if (lp->is_basic[varnr] || mat_collength(lp->matrix, j) != 0) continue;
-    const REAL cost = get_OF_active(lp, varnr, 1.0);
-    if (cost * (lp->is_lower[varnr] ? -1 : 1) <= 0) continue;
     const bool target_infinite =
         lp->is_lower[varnr] ? lp->upbo[varnr] >= lp->infinity : lp->lowbo[varnr] <= -lp->infinity;
     if (target_infinite) {
@@ -223,6 +221,13 @@ MYBOOL isDualFeasible(lpmodel *lp, REAL tol, int *boundflips, int *infeasibles,
   if (std::fabs(measure) < tol) measure = 0;
   if (feasibilitygap != nullptr) *feasibilitygap = measure;
   return (MYBOOL)(counts_feasible && measure == 0);
+}
+
+bool is_misplaced_empty_column(lpmodel *lp, int j) {
+  const int varnr = lp->rows + j;
+  if (lp->is_basic[varnr] || mat_collength(lp->matrix, j) != 0) return false;
+  const REAL cost = get_OF_active(lp, varnr, 1.0);
+  return cost * (lp->is_lower[varnr] ? -1 : 1) > 0;
 }
 
 extern "C" REAL compute_feasibilitygap(lpmodel *lp, MYBOOL isdual, MYBOOL dosum) {

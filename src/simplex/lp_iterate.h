@@ -111,6 +111,9 @@ int findBasicFixedvar(lpmodel *lp, int afternr, MYBOOL slacksonly);
 // entries) all violating positions are listed (entry 0 the count); without,
 // the scan stops at the first violation.
 MYBOOL isPrimalFeasible(lpmodel *lp, REAL tol, int *infeasibles);
+// A non-basic structural column j without constraint entries whose cost
+// points away from the bound it rests at: it belongs at its other bound.
+bool is_misplaced_empty_column(lpmodel *lp, int j);
 // Dual feasibility of the current basis with flips of boxed variables (see
 // lp_feasibility.cpp). boundflips (may be null) receives the flips made,
 // infeasibles (total + 1 entries, may be null) the dual infeasible

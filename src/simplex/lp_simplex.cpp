@@ -8,7 +8,6 @@
 
 #include "factor/bfp/lp_BFP.h"
 #include "matrix/lp_basis_products.h"
-#include "matrix/lp_matrix.h"
 #include "mip/lp_SOS.h"
 #include "mip/lp_mipbb.h"
 #include "model/lp_lib.h"
@@ -43,19 +42,13 @@ int count_fixed_basic_slacks(lpmodel *lp) {
   return count;
 }
 
-// A non-basic structural column without constraint entries whose cost points
-// away from its bound. The loops never price such a column: the pass set-up
-// puts it at its better bound, but a basis installed afterwards (a repaired
-// singular basis, a phase-1 restart from the slack basis) can leave it at the
-// other one.
+// Some column without constraint entries rests at the bound its cost does
+// not favour. The loops never price such a column: the pass set-up puts it
+// at its better bound, but a basis installed afterwards (a repaired singular
+// basis, a phase-1 restart from the slack basis) can leave it at the other.
 bool misplaced_empty_column(lpmodel *lp) {
-  for (int j = 1; j <= lp->columns; j++) {
-    const int varnr = lp->rows + j;
-    if (lp->is_basic[varnr] || mat_collength(lp->matrix, j) != 0) continue;
-    if (lp->SOS != nullptr && SOS_is_member(lp->SOS, 0, j)) continue;
-    const REAL cost = get_OF_active(lp, varnr, 1.0);
-    if (cost * (lp->is_lower[varnr] ? -1 : 1) > 0) return true;
-  }
+  for (int j = 1; j <= lp->columns; j++)
+    if (is_misplaced_empty_column(lp, j)) return true;
   return false;
 }
 
@@ -277,7 +270,6 @@ int spx_run(lpmodel *lp) {
       if (singular <= MAX_SINGULAR_RETRIES) {
         if (lp->trace || lp->verbosity > DETAILED)
           report(lp, NORMAL, "spx_run: Singular basis; attempting to recover.\n");
-
         lp->status = SOLVE_RUNNING;
         recovering = false;
         continue;
